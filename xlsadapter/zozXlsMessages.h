@@ -1,0 +1,145 @@
+// The engine's message table: every failure text, fixed text and piece of
+// formula punctuation lives here once. Raising sites name an entry by its
+// identifier and look the text up only when the failure happens.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zoz {
+
+enum class Msg : uint16_t {
+    // Bridge and facade
+    ErrNoCellGrid,
+    ErrInvalidSheetName,
+    ErrIndexOutOfRange,
+    ErrCantFindFile,
+    ErrCantWriteToFile,
+    ErrNoOpenFile,
+    ErrNoVisibleSheets,
+    ErrLogicalError,
+    ErrWmfInvalid,
+    // Compound file
+    ErrFileIsInvalid,
+    ErrInvalidOleStreamOperation,
+    ErrEndOfStream,
+    ErrExcelInvalid,
+    // Record layer
+    ErrFileIsPasswordProtected,
+    ErrInvalidRecordId,
+    ErrReadingRecord,
+    ErrTooManyContinue,
+    ErrInvalidExcelVersion,
+    ErrSectionNotLoaded,
+    ErrSelectVisibleSheet,
+    ErrInvalidSheetNumber,
+    ErrInvalidInsertAndCopyRows,
+    ErrStrLenLength,
+    ErrInvalidStringRecord,
+    // Workbook model
+    ErrDuplicatedSheetName,
+    ErrCantDeleteSheetWithMacros,
+    ErrInvalidNamedRange,
+    ErrInvalidRow,
+    ErrInvalidColumn,
+    ErrMissingRowRecord,
+    ErrSharedFormulaNotFound,
+    ErrInvalidErrorCode,
+    ErrInvalidCellValue,
+    ErrTooManyEntries,
+    // Values and formulas
+    ErrFormulaStart,
+    ErrFormulaTooLong,
+    ErrUnexpectedEndOfFormula,
+    ErrUnexpectedChar,
+    ErrUnterminatedString,
+    ErrMissingParen,
+    ErrUnexpectedId,
+    ErrFunctionNotFound,
+    ErrInvalidNumberOfParams,
+    ErrInvalidSheet,
+    ErrFormulaCantBeEvaluated,
+    ErrBadToken,
+    ErrBadFormula,
+    ErrBadName,
+    // Sheet objects
+    ErrLoadingEscher,
+    ErrBStoreDuplicated,
+    ErrDgDuplicated,
+    ErrDggDuplicated,
+    ErrSolverDuplicated,
+    ErrEscherNotLoaded,
+    ErrChangingEscher,
+    ErrNotImplementedRecord,
+    ErrUnsupportedDrawing,
+    ErrCantCopyOle,
+    ErrBadCF,
+    ErrInvalidCF,
+    ErrBadChartFormula,
+    ErrTooManyPageBreaks,
+    // Internal checks
+    ChkAdapterNil,
+    ChkCellGridNil,
+    ChkCantDeleteRoot,
+    ChkNewStreamIo,
+    ChkAssertionFailure,
+    ChkRefsPositive,
+    ChkMarginRecord,
+    ChkSetupRecord,
+    ChkReferencesNil,
+    ChkDrawingGroupNil,
+    ChkBStoreNil,
+    ChkIndexOutOfRange,
+    // Fixed texts
+    TxtErrNull,
+    TxtErrDiv0,
+    TxtErrValue,
+    TxtErrRef,
+    TxtErrName,
+    TxtErrNum,
+    TxtErrNA,
+    TxtErrUnknown,
+    TxtTrue,
+    TxtFalse,
+    TxtWorkbookStream,
+    TxtSheetPrefix,
+    TxtGridExcelVersion,
+    // Formula punctuation
+    FmPlus,
+    FmMinus,
+    FmMul,
+    FmDiv,
+    FmPower,
+    FmAnd,
+    FmLT,
+    FmLE,
+    FmEQ,
+    FmGE,
+    FmGT,
+    FmNE,
+    FmPercent,
+    FmStart,
+    FmOpenParen,
+    FmCloseParen,
+    FmComma,
+    FmSemicolon,
+    FmColon,
+    FmBang,
+    FmDollar,
+    FmQuote,
+    FmOpenBracket,
+    FmCloseBracket,
+    FmOpenBrace,
+    FmCloseBrace,
+    FmDot,
+    FmHash,
+    FmSpace,
+    FmTable,
+
+    Count_
+};
+
+// The text of one entry of the table.
+std::string_view MsgText(Msg id);
+
+}  // namespace zoz
