@@ -1,0 +1,74 @@
+// What the record layer reads records from and writes them to: the workbook
+// stream of a compound file, or memory. Writing through a counting output
+// measures a record without producing bytes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zoz {
+
+class TDataInput {
+public:
+    virtual ~TDataInput() = default;
+    // Copies the next count bytes, or raises "End of stream reached with %d
+    // bytes left to read" when fewer remain.
+    virtual void ReadMem(void* buffer, int32_t count) = 0;
+    // True when Position + count reaches the end of the stream.
+    virtual bool NextEof(int32_t count) const = 0;
+    virtual int64_t Position() const = 0;
+    virtual int64_t Length() const = 0;
+};
+
+class TDataOutput {
+public:
+    virtual ~TDataOutput() = default;
+    virtual void WriteMem(const void* buffer, size_t count) = 0;
+    // Bytes written so far.
+    virtual int64_t Position() const = 0;
+
+    void Write16(uint16_t value) {
+        const uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+        WriteMem(b, 2);
+    }
+};
+
+// Reads from bytes held elsewhere.
+class TMemoryDataInput final : public TDataInput {
+public:
+    explicit TMemoryDataInput(std::span<const uint8_t> bytes) : FBytes(bytes) {}
+    void ReadMem(void* buffer, int32_t count) override;
+    bool NextEof(int32_t count) const override {
+        return FPos + static_cast<int64_t>(count) >= static_cast<int64_t>(FBytes.size());
+    }
+    int64_t Position() const override { return FPos; }
+    int64_t Length() const override { return static_cast<int64_t>(FBytes.size()); }
+
+private:
+    std::span<const uint8_t> FBytes;
+    int64_t FPos = 0;
+};
+
+// Appends to an owned byte vector.
+class TMemoryDataOutput final : public TDataOutput {
+public:
+    void WriteMem(const void* buffer, size_t count) override;
+    int64_t Position() const override { return static_cast<int64_t>(FBytes.size()); }
+    const std::vector<uint8_t>& Bytes() const noexcept { return FBytes; }
+
+private:
+    std::vector<uint8_t> FBytes;
+};
+
+// Counts the bytes it is given and keeps none.
+class TCountingDataOutput final : public TDataOutput {
+public:
+    void WriteMem(const void*, size_t count) override { FCount += static_cast<int64_t>(count); }
+    int64_t Position() const override { return FCount; }
+
+private:
+    int64_t FCount = 0;
+};
+
+}  // namespace zoz

@@ -1,0 +1,67 @@
+#include "zozUXlsBaseRecords.h"
+
+namespace zoz {
+
+TBaseRecord::TBaseRecord(uint16_t aId, TBytes aData) : FId(aId), FData(std::move(aData)) {}
+
+TBaseRecord::~TBaseRecord() {
+    // Free a long chain without deep recursion.
+    std::unique_ptr<TContinueRecord> next = std::move(FContinue);
+    while (next) next = next->ReleaseContinue();
+}
+
+std::unique_ptr<TBaseRecord> TBaseRecord::Create(uint16_t aId, TBytes aData) const {
+    return std::make_unique<TBaseRecord>(aId, std::move(aData));
+}
+
+std::unique_ptr<TBaseRecord> TBaseRecord::DoCopyTo() const {
+    auto copy = Create(FId, FData);
+    CopyContinueTo(*copy);
+    return copy;
+}
+
+void TBaseRecord::CopyContinueTo(TBaseRecord& copy) const {
+    TBaseRecord* tail = &copy;
+    for (const TContinueRecord* c = FContinue.get(); c != nullptr; c = c->Continue()) {
+        tail->FContinue = std::make_unique<TContinueRecord>(c->Id(), TBytes(c->FData));
+        tail = tail->FContinue.get();
+    }
+}
+
+void TBaseRecord::SaveToStream(TDataOutput& Workbook) {
+    SaveDataToStream(Workbook, FData);
+    for (TContinueRecord* c = FContinue.get(); c != nullptr; c = c->Continue())
+        c->SaveDataToStream(Workbook, c->Data());
+}
+
+int64_t TBaseRecord::TotalSize() const {
+    int64_t size = static_cast<int64_t>(FData.size()) + 4;
+    for (const TContinueRecord* c = FContinue.get(); c != nullptr; c = c->Continue())
+        size += static_cast<int64_t>(c->FData.size()) + 4;
+    return size;
+}
+
+int64_t TBaseRecord::TotalSizeNoHeaders() const {
+    int64_t size = static_cast<int64_t>(FData.size());
+    for (const TContinueRecord* c = FContinue.get(); c != nullptr; c = c->Continue())
+        size += static_cast<int64_t>(c->FData.size());
+    return size;
+}
+
+void TBaseRecord::AddContinue(std::unique_ptr<TContinueRecord> aContinue) {
+    if (FContinue) Raise(Msg::ErrTooManyContinue);
+    FContinue = std::move(aContinue);
+}
+
+std::unique_ptr<TContinueRecord> TBaseRecord::ReleaseContinue() noexcept {
+    return std::move(FContinue);
+}
+
+void TBaseRecord::SaveDataToStream(TDataOutput& Workbook, std::span<const uint8_t> aData) const {
+    const uint16_t size = static_cast<uint16_t>(std::min(aData.size(), FData.size()));
+    Workbook.Write16(FId);
+    Workbook.Write16(size);
+    if (size > 0) Workbook.WriteMem(aData.data(), size);
+}
+
+}  // namespace zoz
