@@ -64,4 +64,24 @@ void TBaseRecord::SaveDataToStream(TDataOutput& Workbook, std::span<const uint8_
     if (size > 0) Workbook.WriteMem(aData.data(), size);
 }
 
+TBaseRowColRecord::TBaseRowColRecord(uint16_t aId, TBytes aData) : TBaseRecord(aId, std::move(aData)) {
+    if (FData.size() < 4) Raise(Msg::ErrInvalidRecordId, FId);
+}
+
+void TBaseRowColRecord::ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount, int32_t aColPos,
+                                                 int32_t aColCount, const TSheetInfo& SheetInfo) {
+    if (SheetInfo.InsSheet < 0 || SheetInfo.FormulaSheet != SheetInfo.InsSheet) return;
+    if (aRowCount != 0 && Row() >= aRowPos) IncWord(FData, kOffRow, aRowCount, 65535);
+    if (aColCount != 0 && Column() >= aColPos) IncWord(FData, kOffColumn, aColCount, 255);
+}
+
+void TBaseRowColRecord::ArrangeCopyRowsAndCols(int32_t RowOffset, int32_t ColOffset) {
+    IncWord(FData, kOffRow, RowOffset, 65535);
+    IncWord(FData, kOffColumn, ColOffset, 255);
+}
+
+int64_t TBaseRowColRecord::FixTotalSize(bool /*NeedsRecalc*/) {
+    return TotalSize();
+}
+
 }  // namespace zoz

@@ -7,6 +7,8 @@
 
 #include "zozUBinary.h"
 #include "zozUDataStream.h"
+#include "zozUSheetInfo.h"
+#include "zozUVariant.h"
 
 namespace zoz {
 
@@ -76,6 +78,53 @@ public:
 class TContinueRecord final : public TRecordClass<TContinueRecord, TBaseRecord> {
 public:
     using TRecordClass::TRecordClass;
+};
+
+// Records whose data begins with row (offset 0) and column (offset 2).
+class TBaseRowColRecord : public TBaseRecord {
+public:
+    static constexpr size_t kOffRow = 0;
+    static constexpr size_t kOffColumn = 2;
+
+    // Fails with "Record with ID 0x%x is invalid" for fewer than 4 data bytes.
+    TBaseRowColRecord(uint16_t aId, TBytes aData);
+
+    // Moves the record when rows or columns are inserted on its own sheet.
+    virtual void ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount, int32_t aColPos,
+                                          int32_t aColCount, const TSheetInfo& SheetInfo);
+    // Adds the offsets to row and column.
+    virtual void ArrangeCopyRowsAndCols(int32_t RowOffset, int32_t ColOffset);
+    // Brings cached data up to date before saving; returns TotalSize.
+    virtual int64_t FixTotalSize(bool NeedsRecalc);
+
+    uint16_t Row() const { return GetWord(FData, kOffRow); }
+    void SetRow(uint16_t v) { SetWord(FData, kOffRow, v); }
+    uint16_t Column() const { return GetWord(FData, kOffColumn); }
+    void SetColumn(uint16_t v) { SetWord(FData, kOffColumn, v); }
+};
+
+// A cell: row, column and XF index (offset 4), and a value. Cells that can be
+// merged into multi-cell records (MULRK, MULBLANK) override the join and
+// partial-save operations.
+class TCellRecord : public TBaseRowColRecord {
+public:
+    static constexpr size_t kOffXF = 4;
+
+    using TBaseRowColRecord::TBaseRowColRecord;
+
+    virtual TVariant GetValue() const { return TVariant(); }
+    virtual void SetValue(const TVariant& /*aValue*/) {}
+    // True when this cell and the next one of the row go into one multi-cell record.
+    virtual bool CanJoinNext(const TCellRecord* /*NextRecord*/, int32_t /*MaxCol*/) const { return false; }
+    virtual void SaveFirstMul(TDataOutput& Workbook, int32_t /*JoinedRecordSize*/) { SaveToStream(Workbook); }
+    virtual void SaveMidMul(TDataOutput& /*Workbook*/) {}
+    virtual void SaveLastMul(TDataOutput& /*Workbook*/) {}
+    virtual int64_t TotalSizeFirst() const { return TotalSize(); }
+    virtual int64_t TotalSizeMid() const { return TotalSize(); }
+    virtual int64_t TotalSizeLast() const { return TotalSize(); }
+
+    uint16_t XF() const { return GetWord(FData, kOffXF); }
+    void SetXF(uint16_t v) { SetWord(FData, kOffXF, v); }
 };
 
 }  // namespace zoz
