@@ -25,6 +25,11 @@ bool IsFieldLetter(char16_t c) {
     }
 }
 
+// ASCII punctuation that can stand between two date or time fields.
+bool IsSeparatorChar(char16_t c) {
+    return c == u'.' || c == u'/' || c == u'-' || c == u',' || c == u':';
+}
+
 // Appends literal text, quoting what the renderer would read as a field.
 void AppendLiteral(WideString& out, std::u16string_view text) {
     bool needsQuotes = false;
@@ -52,7 +57,7 @@ WideString PatternFromStrftime(std::string_view strftime, char16_t placeholder,
     auto flushLiteral = [&] {
         if (literal.empty()) return;
         // A single punctuation character between two fields is the separator.
-        if (literal.size() == 1 && afterField && !IsFieldLetter(literal[0]) && literal[0] != u' ') {
+        if (literal.size() == 1 && afterField && IsSeparatorChar(literal[0])) {
             if (!haveSeparator) {
                 haveSeparator = true;
                 if (separator != nullptr) *separator = literal[0];
@@ -143,9 +148,14 @@ WideString WithoutSeconds(const WideString& pattern) {
     WideString out = pattern;
     const size_t s = out.find(u"ss");
     if (s == WideString::npos) return out;
-    size_t from = s;
-    if (from > 0 && out[from - 1] == u':') --from;
-    out.erase(from, s + 2 - from);
+    if (s > 0 && out[s - 1] == u':') {
+        out.erase(s - 1, 3);
+        return out;
+    }
+    // A unit written after the seconds ("ss" followed by its own word) goes with them.
+    size_t end = s + 2;
+    while (end < out.size() && out[end] != u' ' && !IsFieldLetter(out[end])) ++end;
+    out.erase(s, end - s);
     return out;
 }
 
