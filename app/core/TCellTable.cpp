@@ -1,0 +1,462 @@
+#include "TCellTable.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace tower2pad {
+
+namespace {
+
+const std::u16string EmptyText;
+const TCellStyle EmptyStyle;
+
+// Row entries keep their cells in a vector ordered by column.
+template <class Vec>
+auto LowerColumn(Vec& cells, int col) {
+    return std::lower_bound(cells.begin(), cells.end(), col, [](const auto& e, int c) { return e.first < c; });
+}
+
+template <class V>
+const V* FindColumn(const std::vector<std::pair<int, V>>& cells, int col) {
+    auto it = LowerColumn(cells, col);
+    return it != cells.end() && it->first == col ? &it->second : nullptr;
+}
+
+bool IsEmptyValue(const std::u16string& text) { return text.empty(); }
+bool IsEmptyValue(const TCellStyle& style) { return style.IsEmpty(); }
+
+// Stores the value of one column, or removes it when it is empty. Returns
+// whether the stored value changed.
+template <class V>
+bool StoreColumn(std::vector<std::pair<int, V>>& cells, int col, V value) {
+    auto it = LowerColumn(cells, col);
+    const bool found = it != cells.end() && it->first == col;
+    if (IsEmptyValue(value)) {
+        if (!found) return false;
+        cells.erase(it);
+        return true;
+    }
+    if (found) {
+        if (it->second == value) return false;
+        it->second = std::move(value);
+        return true;
+    }
+    cells.emplace(it, col, std::move(value));
+    return true;
+}
+
+// The largest span that keeps the range's last cell representable.
+int FitSpan(int first, long long span) {
+    return static_cast<int>(std::min(span, static_cast<long long>(INT_MAX) - first + 1));
+}
+
+int ClampToRange(int value, int low, int high) { return std::clamp(value, low, std::max(low, high)); }
+
+}  // namespace
+
+TCellTable::TCellTable(const TTableShape& shape)
+    : FColCount(std::max(shape.ColCount, 0)),
+      FRowCount(std::max(shape.RowCount, 0)),
+      FFixedCols(std::max(shape.FixedCols, 0)),
+      FFixedRows(std::max(shape.FixedRows, 0)),
+      FCurrent(FFixedCols, FFixedRows),
+      FAnchor(FCurrent) {}
+
+// --- texts -----------------------------------------------------------------
+
+const std::u16string& TCellTable::Cells(int col, int row) const {
+    const auto [baseCol, baseRow] = BaseCell(col, row);
+    const TRowData* data = FRows.Find(baseRow);
+    if (!data) return EmptyText;
+    const std::u16string* text = FindColumn(data->Texts, baseCol);
+    return text ? *text : EmptyText;
+}
+
+void TCellTable::SetCells(int col, int row, std::u16string text) {
+    const auto [baseCol, baseRow] = BaseCell(col, row);
+    if (text.empty() && !FRows.Find(baseRow)) return;
+    const bool changed = StoreColumn(FRows.Get(baseRow).Texts, baseCol, std::move(text));
+    FRows.Settle(baseRow);
+    if (changed) Changed(TTableChange::Texts);
+}
+
+void TCellTable::ClearAll() {
+    bool changed = FRows.EditAll([](TRowData& data) {
+        const bool had = !data.Texts.empty();
+        data.Texts.clear();
+        return had;
+    });
+    changed = changed || !FMerges.empty();
+    FMerges.clear();
+    FTallestMerge = 0;
+    if (changed) Changed(TTableChange::Texts | TTableChange::Shape);
+}
+
+// --- bounds ----------------------------------------------------------------
+
+void TCellTable::SetColCount(int count) { SetCount(FColCount, count); }
+void TCellTable::SetRowCount(int count) { SetCount(FRowCount, count); }
+void TCellTable::SetFixedCols(int count) { SetCount(FFixedCols, count); }
+void TCellTable::SetFixedRows(int count) { SetCount(FFixedRows, count); }
+
+void TCellTable::SetCount(int& field, int count) {
+    count = std::max(count, 0);
+    if (count == field) return;
+    field = count;
+    ClampCursor();
+    Changed(TTableChange::Shape | TTableChange::Cursor);
+}
+
+// --- sizes -----------------------------------------------------------------
+
+void TCellTable::SetDefaultColWidth(int width) {
+    if (width == FDefaultColWidth && FColWidths.empty()) return;
+    FDefaultColWidth = width;
+    FColWidths.clear();
+    Changed(TTableChange::Sizes);
+}
+
+void TCellTable::SetDefaultRowHeight(int height) {
+    bool changed = FRows.EditAll([](TRowData& data) {
+        const bool had = data.Height.has_value();
+        data.Height.reset();
+        return had;
+    });
+    changed = changed || height != FDefaultRowHeight;
+    FDefaultRowHeight = height;
+    if (changed) Changed(TTableChange::Sizes);
+}
+
+int TCellTable::ColWidths(int col) const {
+    auto it = FColWidths.find(col);
+    return it != FColWidths.end() ? it->second : FDefaultColWidth;
+}
+
+int TCellTable::RowHeights(int row) const {
+    const TRowData* data = FRows.Find(row);
+    return data && data->Height ? *data->Height : FDefaultRowHeight;
+}
+
+void TCellTable::SetColWidths(int col, int width) {
+    if (width == ColWidths(col)) return;
+    if (width == FDefaultColWidth)
+        FColWidths.erase(col);
+    else
+        FColWidths[col] = width;
+    Changed(TTableChange::Sizes);
+}
+
+void TCellTable::SetRowHeights(int row, int height) {
+    if (height == RowHeights(row)) return;
+    if (height == FDefaultRowHeight)
+        FRows.Get(row).Height.reset();
+    else
+        FRows.Get(row).Height = height;
+    FRows.Settle(row);
+    Changed(TTableChange::Sizes);
+}
+
+// --- merged ranges -----------------------------------------------------------
+
+void TCellTable::Merge(int baseCol, int baseRow, int colSpan, int rowSpan) {
+    if (colSpan < 1 || rowSpan < 1) return;
+    const TMergedRange range{baseCol, baseRow, FitSpan(baseCol, colSpan), FitSpan(baseRow, rowSpan)};
+    const bool removed = std::erase_if(FMerges, [&](const TMergedRange& m) { return m.Intersects(range); }) > 0;
+    if (!range.IsSingleCell()) FMerges.push_back(range);
+    if (!removed && range.IsSingleCell()) return;
+    SortMerges();
+    Changed(TTableChange::Shape);
+}
+
+TMergedRange TCellTable::MergedRange(int col, int row) const {
+    const TMergedRange* merge = FindMerge(col, row);
+    return merge ? *merge : TMergedRange{col, row, 1, 1};
+}
+
+// Merges are ordered by their base row, so only those starting less than
+// FTallestMerge rows above `row` can reach it.
+const TMergedRange* TCellTable::FindMerge(int col, int row) const {
+    if (FMerges.empty()) return nullptr;
+    auto it = std::upper_bound(FMerges.begin(), FMerges.end(), row,
+                               [](int r, const TMergedRange& m) { return r < m.Row; });
+    const long long firstPossibleRow = static_cast<long long>(row) - FTallestMerge + 1;
+    while (it != FMerges.begin()) {
+        --it;
+        if (it->Row < firstPossibleRow) break;
+        if (it->Contains(col, row)) return &*it;
+    }
+    return nullptr;
+}
+
+std::pair<int, int> TCellTable::BaseCell(int col, int row) const {
+    const TMergedRange* merge = FindMerge(col, row);
+    return merge ? std::pair{merge->Col, merge->Row} : std::pair{col, row};
+}
+
+void TCellTable::SortMerges() {
+    std::sort(FMerges.begin(), FMerges.end(), [](const TMergedRange& a, const TMergedRange& b) {
+        return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col;
+    });
+    FTallestMerge = 0;
+    for (const TMergedRange& m : FMerges) FTallestMerge = std::max(FTallestMerge, m.RowSpan);
+}
+
+// --- row insertion and removal ---------------------------------------------
+
+void TCellTable::InsertRows(int at, int count) {
+    const int oldCount = FRowCount;
+    count = std::min(count, INT_MAX - oldCount);
+    if (count <= 0) return;
+    at = std::clamp(at, 0, oldCount);
+    const int newCount = oldCount + count;
+
+    // Hidden rows that the grown bounds would show are dropped, then the
+    // rows from `at` move into the freed places.
+    FRows.Clear(oldCount, newCount);
+    FRows.Move(at, oldCount, count);
+
+    std::erase_if(FMerges, [&](const TMergedRange& m) { return m.Row >= oldCount && m.Row < newCount; });
+    std::vector<TMergedRange> reachingDown;  // moved merges that now reach hidden rows
+    for (TMergedRange& m : FMerges) {
+        if (m.Row >= oldCount) continue;
+        if (m.Row >= at) {
+            m.Row += count;
+            m.RowSpan = FitSpan(m.Row, m.RowSpan);
+        } else if (m.Bottom() >= at) {
+            m.RowSpan = FitSpan(m.Row, static_cast<long long>(m.RowSpan) + count);
+        }
+        if (m.Bottom() >= newCount) reachingDown.push_back(m);
+    }
+    // A hidden merge further down that such a merge now overlaps goes too.
+    if (!reachingDown.empty()) {
+        std::erase_if(FMerges, [&](const TMergedRange& m) {
+            return m.Row >= newCount && std::any_of(reachingDown.begin(), reachingDown.end(),
+                                                    [&](const TMergedRange& r) { return r.Intersects(m); });
+        });
+    }
+    SortMerges();
+
+    FRowCount = newCount;
+    Changed(TTableChange::Shape);
+}
+
+void TCellTable::DeleteRows(int at, int count) {
+    const int oldCount = FRowCount;
+    const long long first = std::max(at, 0);
+    const long long last = std::min(static_cast<long long>(at) + count, static_cast<long long>(oldCount));
+    if (count <= 0 || first >= last) return;
+    at = static_cast<int>(first);
+    count = static_cast<int>(last - first);
+    const int end = at + count;
+
+    FRows.Clear(at, end);
+    FRows.Move(end, oldCount, -count);
+
+    for (TMergedRange& m : FMerges) {
+        if (m.Row >= oldCount) continue;
+        const int removed = std::max(0, std::min(m.Bottom(), end - 1) - std::max(m.Row, at) + 1);
+        m.RowSpan -= removed;
+        if (m.Row >= end)
+            m.Row -= count;
+        else if (m.Row > at)
+            m.Row = at;
+    }
+    std::erase_if(FMerges, [](const TMergedRange& m) { return m.RowSpan < 1 || m.IsSingleCell(); });
+    SortMerges();
+
+    FRowCount = oldCount - count;
+    const bool cursorMoved = ClampCursor();
+    Changed(cursorMoved ? TTableChange::Shape | TTableChange::Cursor : TTableChange::Shape);
+}
+
+// --- appearance ------------------------------------------------------------
+
+void TCellTable::SetAppearance(const TTableAppearance& appearance) {
+    if (appearance == FAppearance) return;
+    FAppearance = appearance;
+    Changed(TTableChange::Appearance);
+}
+
+const TCellStyle& TCellTable::CellStyle(int col, int row) const {
+    const auto [baseCol, baseRow] = BaseCell(col, row);
+    const TRowData* data = FRows.Find(baseRow);
+    const TCellStyle* style = data ? FindColumn(data->Styles, baseCol) : nullptr;
+    return style ? *style : EmptyStyle;
+}
+
+void TCellTable::SetCellStyle(int col, int row, const TCellStyle& style) {
+    const auto [baseCol, baseRow] = BaseCell(col, row);
+    if (style.IsEmpty() && !FRows.Find(baseRow)) return;
+    const bool changed = StoreColumn(FRows.Get(baseRow).Styles, baseCol, style);
+    FRows.Settle(baseRow);
+    if (changed) Changed(TTableChange::Appearance);
+}
+
+// A header cell starts from the header font and the fixed colour; the
+// cell's own overrides apply on top of either.
+TCellAppearance TCellTable::CellAppearance(int col, int row) const {
+    const auto [baseCol, baseRow] = BaseCell(col, row);
+    const TCellStyle& style = CellStyle(baseCol, baseRow);
+    TCellAppearance a;
+    a.Fixed = IsFixed(baseCol, baseRow);
+    a.Font = a.Fixed ? FAppearance.FixedFont : FAppearance.Font;
+    if (style.FontName) a.Font.Name = *style.FontName;
+    if (style.FontHeight) a.Font.Height = *style.FontHeight;
+    if (style.FontStyle) a.Font.Style = *style.FontStyle;
+    if (style.FontColor) a.Font.Color = *style.FontColor;
+    a.Color = style.Color.value_or(a.Fixed ? FAppearance.FixedColor : FAppearance.Color);
+    a.Alignment = style.Alignment.value_or(FAppearance.Alignment);
+    a.VertAlignment = style.VertAlignment.value_or(FAppearance.VertAlignment);
+    a.WordWrap = style.WordWrap.value_or(FAppearance.WordWrap);
+    a.ReadOnly = style.ReadOnly;
+    return a;
+}
+
+// --- current cell and selection ---------------------------------------------
+
+void TCellTable::SetRowEx(int row) { SetCurrentCell(FCurrent.first, row); }
+
+void TCellTable::SetCurrentCell(int col, int row) { SelectRange(col, row, col, row); }
+
+void TCellTable::SelectRange(int anchorCol, int anchorRow, int col, int row) {
+    const auto before = std::pair{FAnchor, FCurrent};
+    FAnchor = {anchorCol, anchorRow};
+    FCurrent = {col, row};
+    ClampCursor();
+    if (std::pair{FAnchor, FCurrent} != before) Changed(TTableChange::Cursor);
+}
+
+TGridRect TCellTable::Selection() const {
+    return {std::min(FAnchor.first, FCurrent.first), std::min(FAnchor.second, FCurrent.second),
+            std::max(FAnchor.first, FCurrent.first), std::max(FAnchor.second, FCurrent.second)};
+}
+
+bool TCellTable::ClampCursor() {
+    const auto fit = [this](std::pair<int, int> cell) {
+        return std::pair{ClampToRange(cell.first, FFixedCols, FColCount - 1),
+                         ClampToRange(cell.second, FFixedRows, FRowCount - 1)};
+    };
+    const auto before = std::pair{FAnchor, FCurrent};
+    FAnchor = fit(FAnchor);
+    FCurrent = fit(FCurrent);
+    return std::pair{FAnchor, FCurrent} != before;
+}
+
+// --- notification ----------------------------------------------------------
+
+void TCellTable::EndUpdate() {
+    if (FUpdateDepth == 0) return;
+    if (--FUpdateDepth == 0) Flush();
+}
+
+void TCellTable::Changed(TTableChanges changes) {
+    FPending |= changes;
+    if (FUpdateDepth == 0) Flush();
+}
+
+void TCellTable::Flush() {
+    if (!FPending.Any()) return;
+    const TTableChanges changes = FPending;
+    FPending = {};
+    if (FOnChange) FOnChange(changes);
+}
+
+// --- row storage -----------------------------------------------------------
+
+const TCellTable::TRowData* TCellTable::TRowStore::Find(int row) const {
+    auto it = FBlocks.find(Key(row));
+    return it != FBlocks.end() ? &it->second->Rows[Slot(row)] : nullptr;
+}
+
+TCellTable::TRowStore::TBlock& TCellTable::TRowStore::Block(int row) {
+    std::unique_ptr<TBlock>& block = FBlocks[Key(row)];
+    if (!block) block = std::make_unique<TBlock>();
+    return *block;
+}
+
+void TCellTable::TRowStore::Settle(int row) {
+    auto it = FBlocks.find(Key(row));
+    if (it == FBlocks.end()) return;
+    TBlock& block = *it->second;
+    TRowData& data = block.Rows[Slot(row)];
+    const bool used = !data.IsEmpty();
+    if (used != data.Counted) {
+        data.Counted = used;
+        block.Used += used ? 1 : -1;
+    }
+    if (block.Used == 0) FBlocks.erase(it);
+}
+
+bool TCellTable::TRowStore::Clear(int from, int to) {
+    bool cleared = false;
+    for (int key : KeysIn(from, to)) {
+        TBlock& block = *FBlocks.at(key);
+        const int first = std::max(from, key * BlockSize);
+        const int last = std::min(to - 1, key * BlockSize + (BlockSize - 1));
+        for (int row = first; row <= last; ++row) {
+            TRowData& data = block.Rows[Slot(row)];
+            if (!data.Counted) continue;
+            data = TRowData{};
+            --block.Used;
+            cleared = true;
+        }
+    }
+    DropEmptyBlocks();
+    return cleared;
+}
+
+// Rows move in the order that never lands a row on one still to be moved:
+// from the last one down when moving down, from the first one up otherwise.
+void TCellTable::TRowStore::Move(int from, int to, int delta) {
+    std::vector<int> keys = KeysIn(from, to);
+    if (delta > 0) std::reverse(keys.begin(), keys.end());
+    for (int key : keys) {
+        TBlock& source = *FBlocks.at(key);
+        const int first = std::max(from, key * BlockSize);
+        const int last = std::min(to - 1, key * BlockSize + (BlockSize - 1));
+        for (int i = 0; i <= last - first; ++i) {
+            const int row = delta > 0 ? last - i : first + i;
+            TRowData& data = source.Rows[Slot(row)];
+            if (!data.Counted) continue;
+            TBlock& target = Block(row + delta);
+            target.Rows[Slot(row + delta)] = std::move(data);
+            ++target.Used;
+            data = TRowData{};
+            --source.Used;
+        }
+    }
+    DropEmptyBlocks();
+}
+
+bool TCellTable::TRowStore::EditAll(bool (*edit)(TRowData&)) {
+    bool changed = false;
+    for (auto& [key, block] : FBlocks) {
+        for (TRowData& data : block->Rows) {
+            if (!data.Counted) continue;
+            changed = edit(data) || changed;
+            if (data.IsEmpty()) {
+                data.Counted = false;
+                --block->Used;
+            }
+        }
+    }
+    DropEmptyBlocks();
+    return changed;
+}
+
+std::vector<int> TCellTable::TRowStore::KeysIn(int from, int to) const {
+    std::vector<int> keys;
+    if (from >= to) return keys;
+    const int firstKey = Key(from);
+    const int lastKey = Key(to - 1);
+    for (const auto& entry : FBlocks)
+        if (entry.first >= firstKey && entry.first <= lastKey) keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+void TCellTable::TRowStore::DropEmptyBlocks() {
+    std::erase_if(FBlocks, [](const auto& entry) { return entry.second->Used == 0; });
+}
+
+}  // namespace tower2pad
