@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "zozUCoreMessages.h"
 
@@ -46,7 +47,15 @@ uint64_t TFileStream::Position() const {
 }
 
 void TFileStream::Seek(uint64_t position) {
-    if (fseeko(FFile, static_cast<off_t>(position), SEEK_SET) != 0) RaiseIo(FFileName, errno);
+    if (position > static_cast<uint64_t>(std::numeric_limits<off_t>::max()) ||
+        fseeko(FFile, static_cast<off_t>(position), SEEK_SET) != 0)
+        RaiseIo(FFileName, errno != 0 ? errno : EINVAL);
+    FLastOp = TLastOp::None;
+}
+
+void TFileStream::SwitchTo(TLastOp op) {
+    if (FLastOp != TLastOp::None && FLastOp != op && fseeko(FFile, 0, SEEK_CUR) != 0) RaiseIo(FFileName, errno);
+    FLastOp = op;
 }
 
 uint64_t TFileStream::Size() const {
@@ -58,11 +67,15 @@ uint64_t TFileStream::Size() const {
 }
 
 size_t TFileStream::Read(void* buffer, size_t count) {
+    if (count == 0) return 0;
+    SwitchTo(TLastOp::Read);
     return std::fread(buffer, 1, count, FFile);
 }
 
 void TFileStream::Write(const void* buffer, size_t count) {
-    if (count > 0 && std::fwrite(buffer, 1, count, FFile) != count) RaiseIo(FFileName, errno);
+    if (count == 0) return;
+    SwitchTo(TLastOp::Write);
+    if (std::fwrite(buffer, 1, count, FFile) != count) RaiseIo(FFileName, errno);
 }
 
 void TFileStream::Flush() {

@@ -63,8 +63,13 @@ public:
     void Flush();
 
 private:
+    // A stdio stream must be repositioned between a write and a read.
+    enum class TLastOp : uint8_t { None, Read, Write };
+    void SwitchTo(TLastOp op);
+
     std::FILE* FFile = nullptr;
     std::string FFileName;
+    TLastOp FLastOp = TLastOp::None;
 };
 
 }  // namespace zoz

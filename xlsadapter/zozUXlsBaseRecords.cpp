@@ -1,5 +1,11 @@
 #include "zozUXlsBaseRecords.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "zozUXlsBaseRecordLists.h"
+#include "zozUXlsStrings.h"
+
 namespace zoz {
 
 TBaseRecord::TBaseRecord(uint16_t aId, TBytes aData) : FId(aId), FData(std::move(aData)) {}
@@ -62,6 +68,56 @@ void TBaseRecord::SaveDataToStream(TDataOutput& Workbook, std::span<const uint8_
     Workbook.Write16(FId);
     Workbook.Write16(size);
     if (size > 0) Workbook.WriteMem(aData.data(), size);
+}
+
+void TIgnoreRecord::SaveToStream(TDataOutput& /*Workbook*/) {}
+
+int64_t TIgnoreRecord::TotalSize() const { return 0; }
+
+std::unique_ptr<TSubListRecord> TSubListRecord::CreateAndAssign(TBaseRecordList* aSubList) {
+    auto r = std::make_unique<TSubListRecord>(0, TBytes());
+    r->FSubList = aSubList;
+    return r;
+}
+
+void TSubListRecord::SaveToStream(TDataOutput& Workbook) {
+    if (FSubList != nullptr) FSubList->SaveToStream(Workbook);
+}
+
+int64_t TSubListRecord::TotalSize() const { return 0; }
+
+void TStringRecord::SaveToStream(TDataOutput& /*Workbook*/) {}
+
+int64_t TStringRecord::TotalSize() const { return 0; }
+
+WideString TStringRecord::Value() const {
+    const TBaseRecord* record = this;
+    size_t pos = kOffValue;
+    return TExcelString(2, record, pos).Value();
+}
+
+void ReadContinuedBytes(const TBaseRecord*& aRecord, size_t& aPos, size_t aCount, void* aDest) {
+    XlsCheck(aRecord != nullptr);
+    auto* dest = static_cast<uint8_t*>(aDest);
+    for (;;) {
+        const TByteSpan data = aRecord->Data();
+        if (aPos > data.size()) RaiseOutOfData();
+        if (aCount == 0) return;
+        if (aPos == data.size()) {
+            const TBaseRecord* next = aRecord->Continue();
+            if (next == nullptr) RaiseOutOfData();
+            aRecord = next;
+            aPos = 0;
+            continue;
+        }
+        const size_t n = std::min(aCount, data.size() - aPos);
+        if (dest != nullptr) {
+            std::memcpy(dest, data.data() + aPos, n);
+            dest += n;
+        }
+        aPos += n;
+        aCount -= n;
+    }
 }
 
 TBaseRowColRecord::TBaseRowColRecord(uint16_t aId, TBytes aData) : TBaseRecord(aId, std::move(aData)) {

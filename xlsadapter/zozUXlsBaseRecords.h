@@ -22,6 +22,7 @@ constexpr uint16_t xlr_CONTINUE = 0x003C;
 constexpr size_t MaxRecordDataSize = 8224;
 
 class TContinueRecord;
+class TBaseRecordList;
 
 class TBaseRecord {
 public:
@@ -79,6 +80,53 @@ class TContinueRecord final : public TRecordClass<TContinueRecord, TBaseRecord> 
 public:
     using TRecordClass::TRecordClass;
 };
+
+// Kept in memory but never written: index records the writer rebuilds or drops.
+class TIgnoreRecord final : public TRecordClass<TIgnoreRecord, TBaseRecord> {
+public:
+    using TRecordClass::TRecordClass;
+    void SaveToStream(TDataOutput& Workbook) override;
+    int64_t TotalSize() const override;
+};
+
+// A placeholder (identifier 0, no data) standing where a list owned elsewhere
+// is written: SaveToStream writes that list in place. It adds nothing to the
+// size of its own list, since the sub-list is counted by its owner. A copy
+// refers to no list until its new owner points it at one.
+class TSubListRecord final : public TRecordClass<TSubListRecord, TBaseRecord> {
+public:
+    using TRecordClass::TRecordClass;
+    static std::unique_ptr<TSubListRecord> CreateAndAssign(TBaseRecordList* aSubList);
+
+    void SaveToStream(TDataOutput& Workbook) override;
+    int64_t TotalSize() const override;
+
+    TBaseRecordList* SubList() const noexcept { return FSubList; }
+    void SetSubList(TBaseRecordList* aSubList) noexcept { FSubList = aSubList; }
+
+private:
+    TBaseRecordList* FSubList = nullptr;
+};
+
+// STRING: the cached text result of a formula. The formula that owns the
+// result writes what it needs, so this record writes nothing by itself.
+class TStringRecord final : public TRecordClass<TStringRecord, TBaseRecord> {
+public:
+    static constexpr size_t kOffValue = 0;
+
+    using TRecordClass::TRecordClass;
+    void SaveToStream(TDataOutput& Workbook) override;
+    int64_t TotalSize() const override;
+
+    // The string at offset 0 with a 16-bit character count; its characters
+    // may run on into the CONTINUE chain.
+    WideString Value() const;
+};
+
+// Copies aCount bytes of a record's data, running on into its CONTINUE chain,
+// to aDest (nullptr skips them). The cursor (aRecord, aPos) ends just after the
+// bytes read. Reading past the end of the chain raises "Error reading record".
+void ReadContinuedBytes(const TBaseRecord*& aRecord, size_t& aPos, size_t aCount, void* aDest);
 
 // Records whose data begins with row (offset 0) and column (offset 2).
 class TBaseRowColRecord : public TBaseRecord {

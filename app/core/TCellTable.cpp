@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 
 namespace tower2pad {
 
@@ -269,6 +270,29 @@ void TCellTable::DeleteRows(int at, int count) {
     Changed(cursorMoved ? TTableChange::Shape | TTableChange::Cursor : TTableChange::Shape);
 }
 
+void TCellTable::ReorderRows(int first, std::span<const int> sources) {
+    const long long count = static_cast<long long>(sources.size());
+    if (count == 0) return;
+    if (first < 0 || first + count > FRowCount) throw std::invalid_argument("ReorderRows: rows outside the table");
+    std::vector<bool> seen(sources.size());
+    for (int source : sources) {
+        const long long slot = static_cast<long long>(source) - first;
+        if (slot < 0 || slot >= count || seen[slot]) throw std::invalid_argument("ReorderRows: not a permutation");
+        seen[slot] = true;
+    }
+
+    std::vector<TRowData> taken;
+    taken.reserve(sources.size());
+    for (long long i = 0; i < count; ++i) taken.push_back(FRows.Take(first + static_cast<int>(i)));
+    bool moved = false;
+    for (long long i = 0; i < count; ++i) {
+        const int source = sources[i];
+        moved = moved || source != first + i;
+        FRows.Put(first + static_cast<int>(i), std::move(taken[source - first]));
+    }
+    if (moved) Changed(TTableChange::Texts | TTableChange::Sizes | TTableChange::Appearance);
+}
+
 // --- appearance ------------------------------------------------------------
 
 void TCellTable::SetAppearance(const TTableAppearance& appearance) {
@@ -426,6 +450,26 @@ void TCellTable::TRowStore::Move(int from, int to, int delta) {
         }
     }
     DropEmptyBlocks();
+}
+
+TCellTable::TRowData TCellTable::TRowStore::Take(int row) {
+    auto it = FBlocks.find(Key(row));
+    if (it == FBlocks.end()) return {};
+    TBlock& block = *it->second;
+    TRowData& data = block.Rows[Slot(row)];
+    if (!data.Counted) return {};
+    TRowData taken = std::move(data);
+    data = TRowData{};
+    taken.Counted = false;
+    if (--block.Used == 0) FBlocks.erase(it);
+    return taken;
+}
+
+void TCellTable::TRowStore::Put(int row, TRowData data) {
+    if (data.IsEmpty()) return;
+    data.Counted = false;
+    Get(row) = std::move(data);
+    Settle(row);
 }
 
 bool TCellTable::TRowStore::EditAll(bool (*edit)(TRowData&)) {

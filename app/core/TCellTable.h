@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -234,6 +235,11 @@ public:
     // Merges lose the removed rows and vanish when nothing or a single cell
     // is left. Only rows inside the bounds are removed.
     void DeleteRows(int at, int count);
+    // Row first + i receives the row that was at sources[i], with its texts,
+    // styles and height; sources must name every row of
+    // [first, first + sources.size()) once, all inside the bounds. Merged
+    // ranges and the current cell stay where they are.
+    void ReorderRows(int first, std::span<const int> sources);
 
     // Appearance. Cell styles go through the base cell of a merged range.
     const TTableAppearance& Appearance() const { return FAppearance; }
@@ -299,6 +305,9 @@ private:
         // Moves rows [from, to) by delta rows; the rows they land on must be
         // empty or among the moved ones.
         void Move(int from, int to, int delta);
+        // Takes the row out, leaving it empty; Put stores a taken row.
+        TRowData Take(int row);
+        void Put(int row, TRowData data);
         // Applies edit to every stored row; returns whether any edit changed.
         bool EditAll(bool (*edit)(TRowData&));
 

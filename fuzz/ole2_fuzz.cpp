@@ -1,0 +1,43 @@
+// libFuzzer entry: the bytes as a compound file. Selects and reads the
+// stream "Workbook", then copies the file with that stream replaced. Damage
+// may only end in the engine's general exception.
+//
+// Build (not part of the default build), from the repository root:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Ixlsadapter \
+//     fuzz/ole2_fuzz.cpp xlsadapter/zozUOle2*.cpp xlsadapter/zozUStreams.cpp \
+//     xlsadapter/zozUBinary.cpp xlsadapter/zozUCoreMessages.cpp xlsadapter/zozXlsMessages.cpp \
+//     -o ole2_fuzz
+//   ./ole2_fuzz -max_len=65536 tests/data/corpus/excel
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "zozUCoreMessages.h"
+#include "zozUOle2Impl.h"
+#include "zozUStreams.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zoz::TMemoryStream input(std::vector<uint8_t>(data, data + size));
+    std::vector<uint8_t> workbook;
+    try {
+        zoz::TOle2File file(input);
+        file.SelectStream(u"Workbook");
+        while (file.Position() < file.Length()) {
+            const size_t at = workbook.size();
+            const int64_t n = std::min<int64_t>(4096, file.Length() - file.Position());
+            workbook.resize(at + static_cast<size_t>(n));
+            file.ReadMem(workbook.data() + at, static_cast<int32_t>(n));
+        }
+    } catch (const zoz::Exception&) {
+    }
+    try {
+        input.Seek(0);
+        zoz::TOle2File file(input);
+        zoz::TMemoryStream output;
+        file.PrepareForWrite(output, u"Workbook");
+        file.WriteMem(workbook.data(), workbook.size());
+        file.Complete();
+    } catch (const zoz::Exception&) {
+    }
+    return 0;
+}

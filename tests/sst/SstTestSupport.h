@@ -1,0 +1,252 @@
+// Shared pieces of the string and string-table tests: building record chains,
+// splitting written bytes back into records, reloading a written table, and
+// reading the small JSON files beside the fixtures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zozUXlsBaseRecords.h"
+#include "zozUXlsSST.h"
+
+namespace zoz::test {
+
+struct TRawRecord {
+    uint16_t Id = 0;
+    TBytes Data;
+};
+
+// Little-endian byte builder for hand-made record data.
+class TBytesBuilder {
+public:
+    TBytesBuilder& B(uint8_t v) { FBytes.push_back(v); return *this; }
+    TBytesBuilder& W(uint16_t v) { PutWord(FBytes, v); return *this; }
+    TBytesBuilder& C(uint32_t v) { PutCardinal(FBytes, v); return *this; }
+    TBytesBuilder& Narrow(std::u16string_view s) {
+        for (char16_t c : s) FBytes.push_back(static_cast<uint8_t>(c));
+        return *this;
+    }
+    TBytesBuilder& Wide(std::u16string_view s) {
+        for (char16_t c : s) PutWord(FBytes, c);
+        return *this;
+    }
+    TBytesBuilder& Raw(const TBytes& b) { FBytes.insert(FBytes.end(), b.begin(), b.end()); return *this; }
+    TBytes Take() { return std::move(FBytes); }
+    operator TBytes() { return Take(); }
+
+private:
+    TBytes FBytes;
+};
+
+// A record of class T with the given data, followed by CONTINUE records.
+template <class T = TBaseRecord>
+std::unique_ptr<T> MakeChain(uint16_t aId, TBytes aData, const std::vector<TBytes>& aContinues = {}) {
+    auto first = std::make_unique<T>(aId, std::move(aData));
+    TBaseRecord* tail = first.get();
+    for (const TBytes& c : aContinues) {
+        auto next = std::make_unique<TContinueRecord>(xlr_CONTINUE, c);
+        TContinueRecord* raw = next.get();
+        tail->AddContinue(std::move(next));
+        tail = raw;
+    }
+    return first;
+}
+
+// The records of a written byte stream, in order.
+inline std::vector<TRawRecord> SplitRecords(const std::vector<uint8_t>& aBytes) {
+    std::vector<TRawRecord> records;
+    size_t pos = 0;
+    while (pos < aBytes.size()) {
+        EXPECT_LE(pos + 4, aBytes.size()) << "record header cut off";
+        if (pos + 4 > aBytes.size()) break;
+        TRawRecord r;
+        r.Id = GetWord(aBytes, pos);
+        const size_t size = GetWord(aBytes, pos + 2);
+        EXPECT_LE(pos + 4 + size, aBytes.size()) << "record data cut off";
+        if (pos + 4 + size > aBytes.size()) break;
+        r.Data.assign(aBytes.begin() + static_cast<ptrdiff_t>(pos + 4),
+                      aBytes.begin() + static_cast<ptrdiff_t>(pos + 4 + size));
+        records.push_back(std::move(r));
+        pos += 4 + size;
+    }
+    return records;
+}
+
+// The SST record at the start of aRecords with the CONTINUE records after it.
+inline std::unique_ptr<TSSTRecord> SSTChain(const std::vector<TRawRecord>& aRecords) {
+    EXPECT_FALSE(aRecords.empty());
+    EXPECT_EQ(aRecords[0].Id, xlr_SST);
+    std::vector<TBytes> continues;
+    for (size_t i = 1; i < aRecords.size() && aRecords[i].Id == xlr_CONTINUE; ++i)
+        continues.push_back(aRecords[i].Data);
+    return MakeChain<TSSTRecord>(xlr_SST, aRecords[0].Data, continues);
+}
+
+inline std::vector<uint8_t> ReadFile(const std::string& aPath) {
+    std::ifstream f(aPath, std::ios::binary);
+    EXPECT_TRUE(f.good()) << "cannot open " << aPath;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A string of the table read back: its text, runs and far-east block.
+struct TEntryContent {
+    WideString Text;
+    std::vector<TRTFRun> Runs;
+    TBytes FarEast;
+    bool operator==(const TEntryContent&) const = default;
+};
+
+inline TEntryContent ContentOf(const TSST& aSST, int32_t aIndex) {
+    const TExcelStringImage img = TExcelStringImage::Parse(aSST.StringImage(aSST[aIndex]), 0, 2);
+    return {img.Text(), img.RTFRuns(), TBytes(img.FarEast.begin(), img.FarEast.end())};
+}
+
+inline std::vector<TEntryContent> ContentsOf(const TSST& aSST) {
+    std::vector<TEntryContent> out;
+    for (int32_t i = 0; i < aSST.Count(); ++i) out.push_back(ContentOf(aSST, i));
+    return out;
+}
+
+// ---- A reader for the fixture JSON: objects, arrays, strings, integers ----
+
+struct TJson {
+    enum class Kind { Null, Number, String, Array, Object } Type = Kind::Null;
+    int64_t Number = 0;
+    WideString String;
+    std::vector<TJson> Items;
+    std::map<std::string, TJson> Members;
+
+    const TJson& operator[](const std::string& key) const { return Members.at(key); }
+};
+
+class TJsonReader {
+public:
+    explicit TJsonReader(std::string aText) : FText(std::move(aText)) {}
+
+    TJson Parse() {
+        TJson v = Value();
+        Skip();
+        if (FPos != FText.size()) Fail("trailing text");
+        return v;
+    }
+
+private:
+    [[noreturn]] void Fail(const char* what) {
+        throw std::runtime_error(std::string("bad JSON: ") + what + " at " + std::to_string(FPos));
+    }
+    void Skip() {
+        while (FPos < FText.size() && std::isspace(static_cast<unsigned char>(FText[FPos]))) ++FPos;
+    }
+    char Peek() {
+        Skip();
+        if (FPos >= FText.size()) Fail("unexpected end");
+        return FText[FPos];
+    }
+    void Expect(char c) {
+        if (Peek() != c) Fail("unexpected character");
+        ++FPos;
+    }
+    TJson Value() {
+        TJson v;
+        const char c = Peek();
+        if (c == '{') {
+            v.Type = TJson::Kind::Object;
+            ++FPos;
+            if (Peek() == '}') return ++FPos, v;
+            for (;;) {
+                const std::string key = ToUtf8(StringBody());
+                Expect(':');
+                v.Members[key] = Value();
+                if (Peek() == ',') { ++FPos; continue; }
+                Expect('}');
+                return v;
+            }
+        }
+        if (c == '[') {
+            v.Type = TJson::Kind::Array;
+            ++FPos;
+            if (Peek() == ']') return ++FPos, v;
+            for (;;) {
+                v.Items.push_back(Value());
+                if (Peek() == ',') { ++FPos; continue; }
+                Expect(']');
+                return v;
+            }
+        }
+        if (c == '"') {
+            v.Type = TJson::Kind::String;
+            v.String = StringBody();
+            return v;
+        }
+        if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
+            v.Type = TJson::Kind::Number;
+            size_t used = 0;
+            v.Number = std::stoll(FText.substr(FPos), &used);
+            FPos += used;
+            return v;
+        }
+        if (FText.compare(FPos, 4, "null") == 0) {
+            FPos += 4;
+            return v;
+        }
+        Fail("unknown value");
+    }
+    WideString StringBody() {
+        Expect('"');
+        std::string utf8;
+        WideString out;
+        const auto flush = [&] { out += FromUtf8(utf8); utf8.clear(); };
+        while (FPos < FText.size() && FText[FPos] != '"') {
+            char c = FText[FPos++];
+            if (c != '\\') { utf8 += c; continue; }
+            if (FPos >= FText.size()) Fail("cut escape");
+            c = FText[FPos++];
+            switch (c) {
+                case 'n': utf8 += '\n'; break;
+                case 't': utf8 += '\t'; break;
+                case 'r': utf8 += '\r'; break;
+                case 'b': utf8 += '\b'; break;
+                case 'f': utf8 += '\f'; break;
+                case 'u':
+                    flush();
+                    if (FPos + 4 > FText.size()) Fail("cut escape");
+                    out += static_cast<char16_t>(std::stoul(FText.substr(FPos, 4), nullptr, 16));
+                    FPos += 4;
+                    break;
+                default: utf8 += c; break;
+            }
+        }
+        Expect('"');
+        flush();
+        return out;
+    }
+
+    std::string FText;
+    size_t FPos = 0;
+};
+
+inline TJson ReadJson(const std::string& aPath) {
+    const std::vector<uint8_t> bytes = ReadFile(aPath);
+    return TJsonReader(std::string(bytes.begin(), bytes.end())).Parse();
+}
+
+// Runs a statement and returns the message of the engine failure it raised,
+// or an empty text when it raised none.
+template <class F>
+std::string FailureOf(F&& aStatement) {
+    try {
+        aStatement();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+}  // namespace zoz::test

@@ -1,0 +1,190 @@
+#include "zozUXlsRangeRecords.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <type_traits>
+
+namespace zoz {
+
+namespace {
+
+constexpr size_t kOffR1 = 0;
+constexpr size_t kOffR2 = 2;
+constexpr size_t kOffC1 = 4;
+constexpr size_t kOffC2 = 6;
+constexpr size_t kCountSize = 2;
+constexpr int64_t kHeaderSize = 4;
+
+TXlsCellRange CellRange(const TExcelRange& r) { return {r.C1, r.R1, r.C2, r.R2}; }
+
+// The rectangle with its corners in order, or nothing when a corner lies
+// outside the sheet.
+bool OrderedRange(int32_t aRow1, int32_t aCol1, int32_t aRow2, int32_t aCol2, TExcelRange& out) {
+    if (aRow1 > aRow2) std::swap(aRow1, aRow2);
+    if (aCol1 > aCol2) std::swap(aCol1, aCol2);
+    if (aRow1 < 0 || aRow2 > 65535 || aCol1 < 0 || aCol2 > 255) return false;
+    out = {static_cast<uint16_t>(aRow1), static_cast<uint16_t>(aRow2), static_cast<uint16_t>(aCol1),
+           static_cast<uint16_t>(aCol2)};
+    return true;
+}
+
+}  // namespace
+
+// ---- TExcelRange ----
+
+bool TExcelRange::Overlaps(const TExcelRange& o) const noexcept {
+    return std::max(R1, o.R1) <= std::min(R2, o.R2) && std::max(C1, o.C1) <= std::min(C2, o.C2);
+}
+
+TExcelRange TExcelRange::Union(const TExcelRange& o) const noexcept {
+    return {std::min(R1, o.R1), std::max(R2, o.R2), std::min(C1, o.C1), std::max(C2, o.C2)};
+}
+
+// ---- TRangeValuesList ----
+
+void TRangeValuesList::Load(const TBaseRecord& aRecord) {
+    const TBaseRecord* record = &aRecord;
+    size_t pos = FOtherDataLen;
+    std::array<uint8_t, kRangeSize> bytes{};
+    ReadContinuedBytes(record, pos, kCountSize, bytes.data());
+    const uint16_t count = GetWord(bytes, 0);
+    FList.reserve(FList.size() + count);
+    for (uint16_t i = 0; i < count; ++i) {
+        ReadContinuedBytes(record, pos, kRangeSize, bytes.data());
+        FList.push_back({GetWord(bytes, kOffR1), GetWord(bytes, kOffR2), GetWord(bytes, kOffC1),
+                         GetWord(bytes, kOffC2)});
+    }
+}
+
+void TRangeValuesList::SaveToStream(TDataOutput& DataStream, uint16_t aId, std::span<const uint8_t> aOtherData) const {
+    XlsCheck(aOtherData.size() == FOtherDataLen);
+    for (size_t first = 0; first < FList.size(); first += FMaxRangesPerRecord) {
+        const size_t count = std::min(FMaxRangesPerRecord, FList.size() - first);
+        TBytes data(FOtherDataLen + kCountSize + count * kRangeSize, 0);
+        std::copy(aOtherData.begin(), aOtherData.end(), data.begin());
+        SetWord(data, FOtherDataLen, static_cast<uint16_t>(count));
+        for (size_t i = 0; i < count; ++i) {
+            const TExcelRange& r = FList[first + i];
+            const size_t off = FOtherDataLen + kCountSize + i * kRangeSize;
+            SetWord(data, off + kOffR1, r.R1);
+            SetWord(data, off + kOffR2, r.R2);
+            SetWord(data, off + kOffC1, r.C1);
+            SetWord(data, off + kOffC2, r.C2);
+        }
+        DataStream.Write16(aId);
+        DataStream.Write16(static_cast<uint16_t>(data.size()));
+        DataStream.WriteMem(data.data(), data.size());
+    }
+}
+
+int64_t TRangeValuesList::TotalSize() const noexcept {
+    const size_t records = (FList.size() + FMaxRangesPerRecord - 1) / FMaxRangesPerRecord;
+    return static_cast<int64_t>(records * (kHeaderSize + FOtherDataLen + kCountSize) + FList.size() * kRangeSize);
+}
+
+// ---- TMergedCells ----
+
+std::unique_ptr<TRangeEntry> TMergedCells::CopyTo() const { return std::make_unique<TMergedCells>(*this); }
+
+void TMergedCells::SaveToStream(TDataOutput& DataStream) const {
+    FRanges.SaveToStream(DataStream, TCellMergingRecord::kId);
+}
+
+// ---- TRangeList ----
+
+void TRangeList::AddMergedCells(const TCellMergingRecord& aRecord) {
+    auto entry = std::make_unique<TMergedCells>();
+    entry->Ranges().Load(aRecord);
+    Add(std::move(entry));
+}
+
+void TRangeList::SaveToStream(TDataOutput& DataStream) const {
+    for (const auto& e : FList) e->SaveToStream(DataStream);
+}
+
+int64_t TRangeList::TotalSize() const {
+    int64_t size = 0;
+    for (const auto& e : FList) size += e->TotalSize();
+    return size;
+}
+
+void TRangeList::CopyFrom(const TRangeList& aSource) {
+    XlsCheck(&aSource != this);
+    for (const auto& e : aSource) Add(e->CopyTo());
+}
+
+template <class Self, class Visit>
+void TRangeList::ForEachMerged(Self& self, Visit&& visit) {
+    using TMerged = std::conditional_t<std::is_const_v<Self>, const TMergedCells, TMergedCells>;
+    for (const auto& e : self.FList)
+        if (auto* merged = dynamic_cast<TMerged*>(e.get())) visit(*merged);
+}
+
+void TRangeList::MergeCells(int32_t aRow1, int32_t aCol1, int32_t aRow2, int32_t aCol2) {
+    TExcelRange rect;
+    if (!OrderedRange(aRow1, aCol1, aRow2, aCol2, rect)) return;
+    if (rect.R1 == rect.R2 && rect.C1 == rect.C2) return;
+
+    TMergedCells* target = nullptr;
+    TExcelRange before;
+    do {
+        before = rect;
+        ForEachMerged(*this, [&](TMergedCells& merged) {
+            target = &merged;
+            TRangeValuesList& ranges = merged.Ranges();
+            for (size_t k = ranges.Count(); k-- > 0;) {
+                if (!ranges[k].Overlaps(rect)) continue;
+                rect = rect.Union(ranges[k]);
+                ranges.Delete(k);
+            }
+        });
+    } while (!(rect == before));
+
+    if (target == nullptr) {
+        auto entry = std::make_unique<TMergedCells>();
+        target = entry.get();
+        Add(std::move(entry));
+    }
+    target->Ranges().Add(rect);
+}
+
+void TRangeList::UnMergeCells(int32_t aRow1, int32_t aCol1, int32_t aRow2, int32_t aCol2) {
+    TExcelRange rect;
+    if (!OrderedRange(aRow1, aCol1, aRow2, aCol2, rect)) return;
+    ForEachMerged(*this, [&](TMergedCells& merged) {
+        TRangeValuesList& ranges = merged.Ranges();
+        for (size_t k = ranges.Count(); k-- > 0;)
+            if (ranges[k] == rect) ranges.Delete(k);
+    });
+}
+
+TXlsCellRange TRangeList::CellMergedBounds(int32_t aRow, int32_t aCol) const {
+    std::optional<TXlsCellRange> found;
+    ForEachMerged(*this, [&](const TMergedCells& merged) {
+        const TRangeValuesList& ranges = merged.Ranges();
+        for (size_t k = 0; k < ranges.Count() && !found; ++k)
+            if (ranges[k].Contains(aRow, aCol)) found = CellRange(ranges[k]);
+    });
+    return found.value_or(TXlsCellRange{aCol, aRow, aCol, aRow});
+}
+
+int32_t TRangeList::CellMergedListCount() const {
+    size_t count = 0;
+    ForEachMerged(*this, [&count](const TMergedCells& merged) { count += merged.Ranges().Count(); });
+    return static_cast<int32_t>(count);
+}
+
+TXlsCellRange TRangeList::CellMergedList(int32_t index) const {
+    if (index < 0) return {};
+    size_t left = static_cast<size_t>(index);
+    std::optional<TXlsCellRange> found;
+    ForEachMerged(*this, [&](const TMergedCells& merged) {
+        if (found) return;
+        if (left < merged.Ranges().Count()) found = CellRange(merged.Ranges()[left]);
+        else left -= merged.Ranges().Count();
+    });
+    return found.value_or(TXlsCellRange{});
+}
+
+}  // namespace zoz

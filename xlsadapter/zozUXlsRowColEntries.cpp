@@ -1,0 +1,465 @@
+#include "zozUXlsRowColEntries.h"
+
+#include <algorithm>
+
+#include "zozUXlsFormula.h"
+#include "zozUXlsSST.h"
+
+namespace zoz {
+
+namespace {
+
+constexpr int32_t kMaxRow = 65535;
+constexpr int32_t kMaxCol = 255;
+constexpr double kDays1904 = 1462;
+
+void CheckRow(int32_t aRow) {
+    if (aRow < 0 || aRow > kMaxRow) Raise(Msg::ErrInvalidRow, aRow);
+}
+
+void CheckRowAndCol(int32_t aRow, int32_t aCol) {
+    CheckRow(aRow);
+    if (aCol < 0 || aCol > kMaxCol) Raise(Msg::ErrInvalidColumn, aCol);
+}
+
+// A deep copy with the class of the original.
+template <class T>
+std::unique_ptr<T> CopyOf(const T& aRecord) {
+    return std::unique_ptr<T>(static_cast<T*>(aRecord.CopyTo().release()));
+}
+
+}  // namespace
+
+// ---- TRowRecord ----
+
+TRowRecord::TRowRecord(uint16_t aId, TBytes aData) : TRecordClass(aId, std::move(aData)) {
+    SetWord(FData, kOffReserved, 0);
+}
+
+std::unique_ptr<TRowRecord> TRowRecord::CreateStandard(uint16_t aRow) {
+    TBytes data(kDataSize, 0);
+    SetWord(data, kOffRow, aRow);
+    SetWord(data, kOffHeight, kStandardHeight);
+    SetWord(data, kOffOptions, kOptAlways);
+    SetWord(data, kOffXF, kDefaultXF);
+    return std::make_unique<TRowRecord>(kId, std::move(data));
+}
+
+uint16_t TRowRecord::XF() const {
+    return IsFormatted() ? static_cast<uint16_t>(GetWord(FData, kOffXF) & kXFMask) : kDefaultXF;
+}
+
+void TRowRecord::SetXF(uint16_t v) {
+    SetOptions(Options() | kOptFormatted | kOptAlways);
+    SetWord(FData, kOffXF, v);
+}
+
+void TRowRecord::SetOutlineLevel(int32_t v) {
+    SetOptions(static_cast<uint16_t>((Options() & ~kOutlineMask) | (v & kOutlineMask)));
+}
+
+bool TRowRecord::IsModified() const {
+    return GetByte(FData, kOffOptions) != 0 || GetByte(FData, kOffOptionsHigh) != 1;
+}
+
+void TRowRecord::SetFlag(uint16_t flag, bool v) {
+    SetOptions(v ? static_cast<uint16_t>(Options() | flag) : static_cast<uint16_t>(Options() & ~flag));
+}
+
+void TRowRecord::SaveToStream(TDataOutput& Workbook, uint16_t aMinCol, uint16_t aMaxCol) {
+    const uint16_t minCol = MinCol();
+    const uint16_t maxCol = MaxCol();
+    SetMinCol(std::max(minCol, aMinCol));
+    SetMaxCol(std::min(maxCol, aMaxCol));
+    SaveToStream(Workbook);
+    SetMinCol(minCol);
+    SetMaxCol(maxCol);
+}
+
+// ---- TRowRecordList ----
+
+bool TRowRecordList::HasRow(int32_t aRow) const noexcept {
+    return aRow >= 0 && static_cast<size_t>(aRow) < FList.size() && FList[static_cast<size_t>(aRow)] != nullptr;
+}
+
+TRowRecord& TRowRecordList::operator[](int32_t aRow) const {
+    if (!HasRow(aRow)) Raise(Msg::ErrMissingRowRecord, aRow);
+    return *FList[static_cast<size_t>(aRow)];
+}
+
+void TRowRecordList::Set(size_t index, std::unique_ptr<TRowRecord> aRecord) {
+    if (FList.size() <= index) FList.resize(index + 1);
+    if (FList[index]) FTotalSize -= FList[index]->TotalSize();
+    if (aRecord) FTotalSize += aRecord->TotalSize();
+    FList[index] = std::move(aRecord);
+}
+
+void TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> aRecord) {
+    const uint16_t row = aRecord->Row();
+    if (!HasRow(row)) Set(row, std::move(aRecord));
+}
+
+TRowRecord& TRowRecordList::AddRow(int32_t aRow) {
+    CheckRow(aRow);
+    if (!HasRow(aRow)) Set(static_cast<size_t>(aRow), TRowRecord::CreateStandard(static_cast<uint16_t>(aRow)));
+    return *FList[static_cast<size_t>(aRow)];
+}
+
+void TRowRecordList::RemoveRow(int32_t aRow) {
+    if (HasRow(aRow)) Set(static_cast<size_t>(aRow), nullptr);
+}
+
+void TRowRecordList::Delete(size_t index) {
+    XlsCheck(index < FList.size(), Msg::ChkIndexOutOfRange);
+    Set(index, nullptr);
+    FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TRowRecordList::Clear() {
+    FList.clear();
+    FTotalSize = 0;
+}
+
+void TRowRecordList::CopyFrom(const TRowRecordList& aSource) {
+    XlsCheck(&aSource != this);
+    for (const auto& r : aSource.FList)
+        if (r) AddRecord(CopyOf(*r));
+}
+
+int32_t TRowRecordList::RowHeight(int32_t aRow) const { return HasRow(aRow) ? (*this)[aRow].Height() : 0; }
+
+int32_t TRowRecordList::GetRowHeight(int32_t aRow, int32_t DefRowHeight, bool HiddenIsZero) const {
+    if (!HasRow(aRow)) return DefRowHeight;
+    const TRowRecord& r = (*this)[aRow];
+    return HiddenIsZero && r.Hidden() ? 0 : r.Height();
+}
+
+void TRowRecordList::SetRowHeight(int32_t aRow, int32_t Value) {
+    TRowRecord& r = AddRow(aRow);
+    r.SetHeight(static_cast<uint16_t>(Value));
+    r.SetAutoHeight(false);
+}
+
+void TRowRecordList::AutoRowHeight(int32_t aRow, bool Value) {
+    if (HasRow(aRow)) (*this)[aRow].SetAutoHeight(Value);
+}
+
+bool TRowRecordList::IsAutoRowHeight(int32_t aRow) const { return !HasRow(aRow) || (*this)[aRow].IsAutoHeight(); }
+
+bool TRowRecordList::GetRowHidden(int32_t aRow) const { return HasRow(aRow) && (*this)[aRow].Hidden(); }
+
+void TRowRecordList::SetRowHidden(int32_t aRow, bool Value) { AddRow(aRow).SetHidden(Value); }
+
+int32_t TRowRecordList::GetRowFormat(int32_t aRow) const {
+    return HasRow(aRow) && (*this)[aRow].IsFormatted() ? (*this)[aRow].XF() : -1;
+}
+
+int32_t TRowRecordList::GetRowOutlineLevel(int32_t aRow) const {
+    return HasRow(aRow) ? (*this)[aRow].OutlineLevel() : 0;
+}
+
+void TRowRecordList::SetRowOutlineLevel(int32_t aRow, int32_t Value) { AddRow(aRow).SetOutlineLevel(Value); }
+
+int32_t TRowRecordList::CalcGuts() const {
+    int32_t level = 0;
+    for (const auto& r : FList)
+        if (r) level = std::max(level, r->OutlineLevel());
+    return level;
+}
+
+// ---- TCellList ----
+
+uint16_t TCellList::DefaultXF(int32_t Row, int32_t Col) {
+    if (FRowRecordList->HasRow(Row)) {
+        const TRowRecord& row = (*FRowRecordList)[Row];
+        if (row.IsFormatted()) return row.XF();
+    }
+    if (const TColInfo* col = FColInfoList->FindColumn(Col)) return col->XF;
+    return kDefaultXF;
+}
+
+TXlsCellValue TCellList::GetValueX2(int32_t Row, int32_t Col, std::vector<TRTFRun>& RTFRuns) {
+    CheckRowAndCol(Row, Col);
+    RTFRuns.clear();
+    TXlsCellValue result;
+    size_t index;
+    TCellRecordList* list = RowList(static_cast<size_t>(Row));
+    if (list == nullptr || !list->Find(Col, index)) return result;
+
+    const TCellRecord* cell = list->Items(index);
+    result.XF = cell->XF();
+    result.IsFormula = dynamic_cast<const TFormulaRecord*>(cell) != nullptr;
+    TRichString rich;
+    if (const auto* sst = dynamic_cast<const TLabelSSTRecord*>(cell))
+        rich = sst->AsRichString();
+    else if (const auto* rstring = dynamic_cast<const TRStringRecord*>(cell))
+        rich = rstring->AsRichString();
+    else {
+        result.Value = cell->GetValue();
+        return result;
+    }
+    result.Value = TVariant::FromString(std::move(rich.Value));
+    RTFRuns = std::move(rich.RTFRuns);
+    return result;
+}
+
+TXlsCellValue TCellList::GetValue(int32_t Row, int32_t Col) {
+    std::vector<TRTFRun> runs;
+    return GetValueX2(Row, Col, runs);
+}
+
+std::unique_ptr<TCellRecord> TCellList::NewRecord(int32_t Row, int32_t Col, const TVariant& aValue, uint16_t aXF,
+                                                  uint16_t aDefaultXF, std::span<const TRTFRun> RTFRuns,
+                                                  bool Options1904) const {
+    const auto row = static_cast<uint16_t>(Row);
+    const auto col = static_cast<uint16_t>(Col);
+    switch (aValue.Type()) {
+        case TVarType::Empty:
+        case TVarType::Null:
+            if (aXF == aDefaultXF) return nullptr;
+            return TBlankRecord::CreateFromData(row, col, aXF);
+        case TVarType::Integer:
+        case TVarType::Double:
+        case TVarType::Currency:
+        case TVarType::Date: {
+            double number = aValue.AsDouble();
+            if (Options1904 && aValue.Type() == TVarType::Date) number -= kDays1904;
+            if (const auto rk = EncodeRK(number)) {
+                auto cell = TRKRecord::CreateFromData(row, col, aXF);
+                cell->SetRK(*rk);
+                return cell;
+            }
+            auto cell = TNumberRecord::CreateFromData(row, col, aXF);
+            cell->SetNumber(number);
+            return cell;
+        }
+        case TVarType::String: {
+            if (aValue.AsString().empty()) return NewRecord(Row, Col, TVariant(), aXF, aDefaultXF, {}, false);
+            auto cell = TLabelSSTRecord::CreateFromData(row, col, aXF, FSST);
+            if (RTFRuns.empty())
+                cell->SetAsString(aValue.AsString());
+            else
+                cell->SetAsRichString({aValue.AsString(), {RTFRuns.begin(), RTFRuns.end()}});
+            return cell;
+        }
+        case TVarType::Boolean: {
+            auto cell = TBoolErrRecord::CreateFromData(row, col, aXF);
+            cell->SetValue(aValue);
+            return cell;
+        }
+        case TVarType::Other: return nullptr;
+    }
+    return nullptr;
+}
+
+void TCellList::SetValueX2(int32_t Row, int32_t Col, const TXlsCellValue& Value, std::span<const TRTFRun> RTFRuns,
+                           bool Options1904) {
+    CheckRowAndCol(Row, Col);
+    FRowRecordList->AddRow(Row);
+    const uint16_t defaultXF = DefaultXF(Row, Col);
+
+    size_t index = 0;
+    TCellRecordList* list = RowList(static_cast<size_t>(Row));
+    const bool found = list != nullptr && list->Find(Col, index);
+    uint16_t xf = defaultXF;
+    if (Value.XF >= 0)
+        xf = static_cast<uint16_t>(Value.XF);
+    else if (found)
+        xf = list->Items(index)->XF();
+
+    ReplaceCell(Row, Col, found, index, NewRecord(Row, Col, Value.Value, xf, defaultXF, RTFRuns, Options1904));
+}
+
+void TCellList::ReplaceCell(int32_t Row, int32_t Col, bool Found, size_t Index, std::unique_ptr<TCellRecord> aNew) {
+    TCellRecordList* list = RowList(static_cast<size_t>(Row));
+    TRowRecord& row = (*FRowRecordList)[Row];
+    if (Found) list->Delete(Index);
+
+    if (Found && !aNew) {
+        if (!list->IsEmpty()) {
+            row.SetMinCol(list->Items(0)->Column());
+            row.SetMaxCol(static_cast<uint16_t>(list->Items(list->Count() - 1)->Column() + 1));
+        } else if (row.IsModified()) {
+            row.SetMinCol(0);
+            row.SetMaxCol(0);
+        } else {
+            FRowRecordList->RemoveRow(Row);
+        }
+    }
+
+    TrimTrailingRows(Row, aNew != nullptr);
+    if (!aNew) return;
+
+    if (row.MaxCol() < Col + 1) row.SetMaxCol(static_cast<uint16_t>(Col + 1));
+    if (Col < row.MinCol()) row.SetMinCol(static_cast<uint16_t>(Col));
+    if (list != nullptr)
+        list->Insert(Index, std::move(aNew));
+    else
+        EnsureRow(static_cast<size_t>(Row)).Add(std::move(aNew));
+}
+
+void TCellList::TrimTrailingRows(int32_t Row, bool Added) {
+    for (auto i = static_cast<int32_t>(FRowRecordList->Count()) - 1; i >= 0 && (i > Row || !Added); --i) {
+        if (FRowRecordList->HasRow(i) && (*FRowRecordList)[i].IsModified()) break;
+        if (HasRecords(static_cast<size_t>(i))) break;
+        FRowRecordList->Delete(static_cast<size_t>(i));
+        // Only the last list goes: one before it would move the rows after it.
+        if (static_cast<size_t>(i) + 1 == Count()) Delete(static_cast<size_t>(i));
+    }
+}
+
+void TCellList::SetFormat(int32_t Row, int32_t Col, int32_t XF) {
+    CheckRowAndCol(Row, Col);
+    size_t index;
+    TCellRecordList* list = RowList(static_cast<size_t>(Row));
+    if (FRowRecordList->HasRow(Row) && list != nullptr && list->Find(Col, index)) {
+        list->Items(index)->SetXF(static_cast<uint16_t>(XF));
+        return;
+    }
+    TXlsCellValue value;
+    value.XF = XF;
+    SetValueX2(Row, Col, value, {}, false);
+}
+
+// ---- TCells: loading ----
+
+void TCells::AddCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow) {
+    FCellList.EnsureRow(static_cast<size_t>(aRow)).Add(std::move(aRecord));
+}
+
+void TCells::AddMultipleCells(const TMultipleValueRecord& aRecord) {
+    const int32_t row = aRecord.Row();
+    for (auto& cell : aRecord.SplitCells()) AddCell(std::move(cell), row);
+}
+
+void TCells::AddRow(std::unique_ptr<TRowRecord> aRecord) { FRowList.AddRecord(std::move(aRecord)); }
+
+void TCells::FixRows() {
+    const auto last = static_cast<int32_t>(FCellList.Count()) - 1;
+    for (int32_t row = 0; row <= last; ++row) {
+        if (FRowList.HasRow(row) || (row != last && !FCellList.HasRecords(static_cast<size_t>(row)))) continue;
+        TRowRecord& r = FRowList.AddRow(row);
+        // The saved block is cut to the rows and columns the ROW records
+        // span, so the new record spans the row's cells.
+        const TCellRecordList& cells = *FCellList.Items(static_cast<size_t>(row));
+        if (cells.IsEmpty()) continue;
+        uint16_t minCol = 0xFFFF;
+        uint16_t maxCol = 0;
+        for (const TCellRecord* c : cells) {
+            minCol = std::min(minCol, c->Column());
+            maxCol = std::max(maxCol, c->Column());
+        }
+        r.SetMinCol(minCol);
+        r.SetMaxCol(static_cast<uint16_t>(maxCol + 1));
+    }
+}
+
+// ---- TCells: saving ----
+
+TCells::TBounds TCells::Bounds() const {
+    TBounds b{0, static_cast<int32_t>(FRowList.Count()) - 1, 0, 0};
+    while (b.Top <= b.Bottom && !FRowList.HasRow(b.Top)) ++b.Top;
+    int32_t maxCol = 0;
+    for (int32_t row = b.Top; row <= b.Bottom; ++row)
+        if (FRowList.HasRow(row)) maxCol = std::max<int32_t>(maxCol, FRowList[row].MaxCol());
+    b.Right = maxCol > 0 ? maxCol - 1 : 0;
+    return b;
+}
+
+template <class Visit>
+void TCells::ForEachRun(const TCellRecordList& aList, const TBounds& b, Visit&& visit) {
+    const size_t count = aList.Count();
+    for (size_t first = 0; first < count; ++first) {
+        const TCellRecord* cell = aList.Items(first);
+        if (cell->Column() < b.Left || cell->Column() > b.Right) continue;
+        size_t last = first;
+        while (last + 1 < count && aList.Items(last)->CanJoinNext(aList.Items(last + 1), b.Right)) ++last;
+        visit(first, last);
+        first = last;
+    }
+}
+
+void TCells::SaveRowCells(TDataOutput& DataStream, const TCellRecordList& aList, const TBounds& b) const {
+    ForEachRun(aList, b, [&](size_t first, size_t last) {
+        if (first == last) {
+            aList.Items(first)->SaveToStream(DataStream);
+            return;
+        }
+        int64_t size = aList.Items(first)->TotalSizeFirst() + aList.Items(last)->TotalSizeLast();
+        for (size_t i = first + 1; i < last; ++i) size += aList.Items(i)->TotalSizeMid();
+        aList.Items(first)->SaveFirstMul(DataStream, static_cast<int32_t>(size));
+        for (size_t i = first + 1; i < last; ++i) aList.Items(i)->SaveMidMul(DataStream);
+        aList.Items(last)->SaveLastMul(DataStream);
+    });
+}
+
+int64_t TCells::RowCellsSize(const TCellRecordList& aList, const TBounds& b, bool NeedsRecalc) {
+    int64_t size = 0;
+    ForEachRun(aList, b, [&](size_t first, size_t last) {
+        if (first == last) {
+            size += aList.Items(first)->FixTotalSize(NeedsRecalc);
+            return;
+        }
+        size += aList.Items(first)->TotalSizeFirst() + aList.Items(last)->TotalSizeLast();
+        for (size_t i = first + 1; i < last; ++i) size += aList.Items(i)->TotalSizeMid();
+    });
+    return size;
+}
+
+void TCells::SaveToStream(TDataOutput& DataStream) {
+    const TBounds b = Bounds();
+    TDimensionsRecord::CreateFromData({static_cast<uint32_t>(b.Top), static_cast<uint32_t>(b.Bottom + 1),
+                                       static_cast<uint16_t>(b.Left), static_cast<uint16_t>(b.Right + 1), 0})
+        ->SaveToStream(DataStream);
+    for (int32_t blockTop = b.Top; blockTop <= b.Bottom; blockTop += kRowBlockSize) {
+        const int32_t blockBottom = std::min(blockTop + kRowBlockSize - 1, b.Bottom);
+        for (int32_t row = blockTop; row <= blockBottom; ++row)
+            if (FRowList.HasRow(row))
+                FRowList[row].SaveToStream(DataStream, static_cast<uint16_t>(b.Left),
+                                           static_cast<uint16_t>(b.Right + 1));
+        for (int32_t row = blockTop; row <= blockBottom; ++row)
+            if (const TCellRecordList* list = FCellList.RowList(static_cast<size_t>(row)))
+                SaveRowCells(DataStream, *list, b);
+    }
+}
+
+int64_t TCells::FixTotalSize(bool NeedsRecalc) {
+    constexpr int64_t kDimensionsSize = 4 + TDimensionsRecord::kDataSize;
+    const TBounds b = Bounds();
+    int64_t size = FRowList.TotalSize() + kDimensionsSize;
+    for (int32_t row = b.Top; row <= b.Bottom; ++row)
+        if (const TCellRecordList* list = FCellList.RowList(static_cast<size_t>(row)))
+            size += RowCellsSize(*list, b, NeedsRecalc);
+    return size;
+}
+
+// ---- TCells: the rest ----
+
+void TCells::Clear() {
+    FCellList.Clear();
+    FRowList.Clear();
+}
+
+void TCells::CopyFrom(const TCells& aSource) {
+    XlsCheck(&aSource != this);
+    FRowList.CopyFrom(aSource.FRowList);
+    for (size_t row = 0; row < aSource.FCellList.Count(); ++row)
+        for (const TCellRecord* cell : *aSource.FCellList.Items(row))
+            AddCell(CopyOf(*cell), static_cast<int32_t>(row));
+}
+
+void TCells::SetRowFormat(int32_t aRow, int32_t Value) {
+    FRowList.AddRow(aRow).SetXF(static_cast<uint16_t>(Value));
+    if (TCellRecordList* list = FCellList.RowList(static_cast<size_t>(aRow)))
+        for (TCellRecord* cell : *list) cell->SetXF(static_cast<uint16_t>(Value));
+}
+
+void TCells::SetColFormat(int32_t aCol, int32_t Value, int32_t DefColWidth) {
+    FColInfoList->SetColFormat(aCol, Value, DefColWidth);
+    for (const auto& list : FCellList) {
+        size_t index;
+        if (list->Find(aCol, index)) list->Items(index)->SetXF(static_cast<uint16_t>(Value));
+    }
+}
+
+}  // namespace zoz

@@ -1,0 +1,254 @@
+// The rows and cells of a worksheet: ROW records indexed by row, one list of
+// cell records per row, reading and replacing cell values, and writing the
+// whole block (DIMENSIONS, ROW records and cells) back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "zozUXlsBaseRecordLists.h"
+#include "zozUXlsCellRecords.h"
+#include "zozUXlsColInfo.h"
+
+namespace zoz {
+
+class TSST;
+class TMultipleValueRecord;
+
+// ROW (16 bytes): row, first column, last column + 1, height in twips, two
+// reserved words, options, XF.
+class TRowRecord final : public TRecordClass<TRowRecord, TBaseRowColRecord> {
+public:
+    static constexpr uint16_t kId = 0x0208;
+    static constexpr size_t kOffMinCol = 2;
+    static constexpr size_t kOffMaxCol = 4;
+    static constexpr size_t kOffHeight = 6;
+    static constexpr size_t kOffReserved = 8;
+    static constexpr size_t kOffOptions = 12;
+    static constexpr size_t kOffOptionsHigh = 13;
+    static constexpr size_t kOffXF = 14;
+    static constexpr size_t kDataSize = 16;
+    static constexpr uint16_t kStandardHeight = 0x00FF;
+
+    // Options.
+    static constexpr uint16_t kOutlineMask = 0x0007;
+    static constexpr uint16_t kOptHidden = 0x0020;
+    static constexpr uint16_t kOptCustomHeight = 0x0040;
+    static constexpr uint16_t kOptFormatted = 0x0080;
+    static constexpr uint16_t kOptAlways = 0x0100;
+    static constexpr uint16_t kXFMask = 0x0FFF;
+
+    // Clears the reserved word at offset 8.
+    TRowRecord(uint16_t aId, TBytes aData);
+    // Height 255, XF 15, no format and no flags but bit 8 of the options.
+    static std::unique_ptr<TRowRecord> CreateStandard(uint16_t aRow);
+
+    uint16_t MinCol() const { return GetWord(FData, kOffMinCol); }
+    void SetMinCol(uint16_t v) { SetWord(FData, kOffMinCol, v); }
+    uint16_t MaxCol() const { return GetWord(FData, kOffMaxCol); }
+    void SetMaxCol(uint16_t v) { SetWord(FData, kOffMaxCol, v); }
+    uint16_t Height() const { return GetWord(FData, kOffHeight); }
+    void SetHeight(uint16_t v) { SetWord(FData, kOffHeight, v); }
+    uint16_t Options() const { return GetWord(FData, kOffOptions); }
+    void SetOptions(uint16_t v) { SetWord(FData, kOffOptions, v); }
+
+    bool IsFormatted() const { return (Options() & kOptFormatted) != 0; }
+    // The row's XF when it has a format, else 15.
+    uint16_t XF() const;
+    // Stores the XF and marks the row formatted.
+    void SetXF(uint16_t v);
+    bool Hidden() const { return (Options() & kOptHidden) != 0; }
+    void SetHidden(bool v) { SetFlag(kOptHidden, v); }
+    bool IsAutoHeight() const { return (Options() & kOptCustomHeight) == 0; }
+    void SetAutoHeight(bool v) { SetFlag(kOptCustomHeight, !v); }
+    int32_t OutlineLevel() const { return Options() & kOutlineMask; }
+    void SetOutlineLevel(int32_t v);
+    // False for a row as CreateStandard makes it, as far as its options go.
+    bool IsModified() const;
+
+    // Writes the record with its columns clamped to [aMinCol, aMaxCol], which
+    // the record itself keeps.
+    void SaveToStream(TDataOutput& Workbook, uint16_t aMinCol, uint16_t aMaxCol);
+    using TRecordClass::SaveToStream;
+
+private:
+    void SetFlag(uint16_t flag, bool v);
+};
+
+// ROW records by row number; entries of rows without ROW record are empty.
+class TRowRecordList {
+public:
+    TRowRecordList() = default;
+    TRowRecordList(const TRowRecordList&) = delete;
+    TRowRecordList& operator=(const TRowRecordList&) = delete;
+
+    size_t Count() const noexcept { return FList.size(); }
+    bool HasRow(int32_t aRow) const noexcept;
+    // The ROW record of a row; fails with "Missing ROW Record for row %d".
+    TRowRecord& operator[](int32_t aRow) const;
+    // Bytes the ROW records take in the stream.
+    int64_t TotalSize() const noexcept { return FTotalSize; }
+
+    // Stores a loaded record at its row; a second one for the same row is discarded.
+    void AddRecord(std::unique_ptr<TRowRecord> aRecord);
+    // The row's record, created standard when missing.
+    TRowRecord& AddRow(int32_t aRow);
+    // Frees the row's record and leaves its entry empty.
+    void RemoveRow(int32_t aRow);
+    // Frees the entry and moves every later entry up by one.
+    void Delete(size_t index);
+    void Clear();
+    void CopyFrom(const TRowRecordList& aSource);
+
+    // Row properties.
+    int32_t RowHeight(int32_t aRow) const;
+    int32_t GetRowHeight(int32_t aRow, int32_t DefRowHeight, bool HiddenIsZero = false) const;
+    void SetRowHeight(int32_t aRow, int32_t Value);
+    void AutoRowHeight(int32_t aRow, bool Value);
+    bool IsAutoRowHeight(int32_t aRow) const;
+    bool GetRowHidden(int32_t aRow) const;
+    void SetRowHidden(int32_t aRow, bool Value);
+    // The row's XF when it has a format, else -1.
+    int32_t GetRowFormat(int32_t aRow) const;
+    int32_t GetRowOutlineLevel(int32_t aRow) const;
+    void SetRowOutlineLevel(int32_t aRow, int32_t Value);
+    // The largest outline level.
+    int32_t CalcGuts() const;
+
+private:
+    void Set(size_t index, std::unique_ptr<TRowRecord> aRecord);
+
+    std::vector<std::unique_ptr<TRowRecord>> FList;
+    int64_t FTotalSize = 0;
+};
+
+// The cell records of one row, ordered by column once sorted. What a row's
+// cells take in the stream depends on their neighbours (multi-cell runs) and
+// on formula results, so TCells measures it when asked.
+class TCellRecordList : public TRowColRecordList<TCellRecord> {};
+
+// A list indexed by row whose entries are lists of that row's records (the
+// ListClass). Entries exist up to the highest row reached; rows without
+// records have empty lists.
+template <class TList>
+class TBaseRowColList : public TBaseList<TList> {
+public:
+    // The row's list, creating it and the missing lists before it.
+    TList& EnsureRow(size_t aRow) {
+        while (this->Count() <= aRow) this->Add(std::make_unique<TList>());
+        return *this->Items(aRow);
+    }
+    // The row's list, or nullptr beyond the last one.
+    TList* RowList(size_t aRow) const { return aRow < this->Count() ? this->Items(aRow) : nullptr; }
+    bool HasRecords(size_t aRow) const {
+        const TList* list = RowList(aRow);
+        return list != nullptr && !list->IsEmpty();
+    }
+
+    void ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount, int32_t aColPos, int32_t aColCount,
+                                  const TSheetInfo& SheetInfo) {
+        for (const auto& list : *this)
+            list->ArrangeInsertRowsAndCols(aRowPos, aRowCount, aColPos, aColCount, SheetInfo);
+    }
+    void ArrangeCopyRowsAndCols(int32_t RowOffset, int32_t ColOffset) {
+        for (const auto& list : *this) list->ArrangeCopyRowsAndCols(RowOffset, ColOffset);
+    }
+};
+
+// The cells of a sheet, with the ROW records and column descriptions they
+// take their default format from (neither owned). Text cells go to the
+// workbook's shared string table.
+class TCellList : public TBaseRowColList<TCellRecordList> {
+public:
+    TCellList(TSST& aSST, TRowRecordList& aRowRecordList, TColInfoList& aColInfoList)
+        : FSST(&aSST), FRowRecordList(&aRowRecordList), FColInfoList(&aColInfoList) {}
+
+    // Reads a cell; text cells also give their rich-text runs.
+    TXlsCellValue GetValueX2(int32_t Row, int32_t Col, std::vector<TRTFRun>& RTFRuns);
+    TXlsCellValue GetValue(int32_t Row, int32_t Col);
+    // Creates, replaces or removes a cell, keeping ROW records and the end of
+    // the row list in step.
+    void SetValueX2(int32_t Row, int32_t Col, const TXlsCellValue& Value, std::span<const TRTFRun> RTFRuns,
+                    bool Options1904);
+    // Sets a cell's XF, creating a BLANK when needed.
+    void SetFormat(int32_t Row, int32_t Col, int32_t XF);
+
+    // The format a new cell takes: the row's, else the column's, else 15.
+    uint16_t DefaultXF(int32_t Row, int32_t Col);
+
+private:
+    // The record that stands for a value, or nothing.
+    std::unique_ptr<TCellRecord> NewRecord(int32_t Row, int32_t Col, const TVariant& aValue, uint16_t aXF,
+                                           uint16_t aDefaultXF, std::span<const TRTFRun> RTFRuns,
+                                           bool Options1904) const;
+    // Puts aNew (or nothing) where the cell at Row, Col is; Found and Index
+    // come from the row list's Find.
+    void ReplaceCell(int32_t Row, int32_t Col, bool Found, size_t Index, std::unique_ptr<TCellRecord> aNew);
+    // Drops trailing rows that hold nothing, down to Row (or further when
+    // nothing was added).
+    void TrimTrailingRows(int32_t Row, bool Added);
+
+    TSST* FSST;
+    TRowRecordList* FRowRecordList;
+    TColInfoList* FColInfoList;
+};
+
+// One worksheet's rows and cells.
+class TCells {
+public:
+    // Rows per block of ROW records followed by their cells.
+    static constexpr int32_t kRowBlockSize = 32;
+
+    TCells(TSST& aSST, TColInfoList& aColInfoList)
+        : FCellList(aSST, FRowList, aColInfoList), FColInfoList(&aColInfoList) {}
+    TCells(const TCells&) = delete;
+    TCells& operator=(const TCells&) = delete;
+
+    // Loading.
+    void AddCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow);
+    void AddMultipleCells(const TMultipleValueRecord& aRecord);
+    void AddRow(std::unique_ptr<TRowRecord> aRecord);
+    // Gives every row with cells a ROW record when the loaded file did not.
+    void FixRows();
+
+    // Writes DIMENSIONS, then blocks of ROW records each followed by the cells
+    // of its rows; runs of RK or BLANK cells become MULRK or MULBLANK.
+    void SaveToStream(TDataOutput& DataStream);
+    int64_t TotalSize() { return FixTotalSize(false); }
+    // The bytes SaveToStream writes; with NeedsRecalc, formulas first drop
+    // their cached results.
+    int64_t FixTotalSize(bool NeedsRecalc);
+
+    void Clear();
+    // Appends deep copies of another sheet's rows and cells.
+    void CopyFrom(const TCells& aSource);
+
+    // Row and column formats that also reach the existing cells.
+    void SetRowFormat(int32_t aRow, int32_t Value);
+    void SetColFormat(int32_t aCol, int32_t Value, int32_t DefColWidth);
+
+    TCellList& CellList() noexcept { return FCellList; }
+    const TCellList& CellList() const noexcept { return FCellList; }
+    TRowRecordList& RowList() noexcept { return FRowList; }
+    const TRowRecordList& RowList() const noexcept { return FRowList; }
+
+private:
+    struct TBounds {
+        int32_t Top, Bottom, Left, Right;
+    };
+    TBounds Bounds() const;
+    // Calls visit(first, last) for each record or run of joined records of a
+    // row that lies inside the columns Left..Right.
+    template <class Visit>
+    static void ForEachRun(const TCellRecordList& aList, const TBounds& b, Visit&& visit);
+    void SaveRowCells(TDataOutput& DataStream, const TCellRecordList& aList, const TBounds& b) const;
+    static int64_t RowCellsSize(const TCellRecordList& aList, const TBounds& b, bool NeedsRecalc);
+
+    TRowRecordList FRowList;
+    TCellList FCellList;
+    TColInfoList* FColInfoList;
+};
+
+}  // namespace zoz
