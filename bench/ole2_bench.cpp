@@ -33,9 +33,10 @@ const TBenchFiles& Files() {
         reader.SelectStream(u"Workbook");
         std::vector<uint8_t> original(static_cast<size_t>(reader.Length()));
         reader.ReadMem(original.data(), static_cast<int32_t>(original.size()));
-        while (f.workbook.size() < StreamSize)
-            f.workbook.insert(f.workbook.end(), original.begin(),
-                              original.begin() + static_cast<ptrdiff_t>(std::min(original.size(), StreamSize - f.workbook.size())));
+        while (f.workbook.size() < StreamSize) {
+            const size_t n = std::min(original.size(), StreamSize - f.workbook.size());
+            f.workbook.insert(f.workbook.end(), original.begin(), original.begin() + static_cast<ptrdiff_t>(n));
+        }
         source.Seek(0);
         zoz::TOle2File writer(source);
         zoz::TMemoryStream out;

@@ -86,15 +86,16 @@ public:
                 i = WriteAmPm(p, i);
                 continue;
             }
-            size_t count = 1;
-            while (i + count < p.size() && AsciiUpper(p[i + count]) == u) ++count;
-            bool twelveHour = false;
-            if (u == u'H') {
-                if (!lastMarker) lastMarker = LastAmPmMarker(p);
-                twelveHour = FOptions.TwelveHourClock ||
-                             (*lastMarker != std::u16string_view::npos && *lastMarker >= i + count);
-            }
-            if (WriteField(u, count, twelveHour, depth)) {
+            if (IsFieldLetter(u)) {
+                size_t count = 1;
+                while (i + count < p.size() && AsciiUpper(p[i + count]) == u) ++count;
+                bool twelveHour = false;
+                if (u == u'H') {
+                    if (!lastMarker) lastMarker = LastAmPmMarker(p);
+                    twelveHour = FOptions.TwelveHourClock ||
+                                 (*lastMarker != std::u16string_view::npos && *lastMarker >= i + count);
+                }
+                WriteField(u, static_cast<int>(count), twelveHour, depth);
                 i += count;
                 continue;
             }
@@ -109,9 +110,17 @@ public:
     }
 
 private:
-    // A run of one pattern letter; false when the letter is no field.
-    bool WriteField(char16_t letter, size_t count, bool twelveHour, int depth) {
-        const int n = static_cast<int>(count);
+    static bool IsFieldLetter(char16_t upper) {
+        switch (upper) {
+            case u'D': case u'M': case u'Y': case u'H': case u'N': case u'S': case u'T': case u'C':
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // A run of n times one field letter (upper case).
+    void WriteField(char16_t letter, int n, bool twelveHour, int depth) {
         switch (letter) {
             case u'D':
                 if (n <= 2) AppendInteger(FOut, FTime.Day, n);
@@ -119,40 +128,38 @@ private:
                 else if (n == 4) FOut += FSettings.LongDayNames[static_cast<size_t>(FTime.DayOfWeek)];
                 else if (n == 5) Write(FSettings.ShortDateFormat, depth + 1);
                 else Write(FSettings.LongDateFormat, depth + 1);
-                return true;
+                break;
             case u'M':
                 if (n <= 2) AppendInteger(FOut, FTime.Month, n);
                 else if (n == 3) FOut += FSettings.ShortMonthNames[static_cast<size_t>(FTime.Month - 1)];
                 else FOut += FSettings.LongMonthNames[static_cast<size_t>(FTime.Month - 1)];
-                return true;
+                break;
             case u'Y':
                 if (n <= 2) AppendInteger(FOut, FTime.Year % 100, 2);
                 else AppendInteger(FOut, FTime.Year, 4);
-                return true;
+                break;
             case u'H': {
                 int hour = FTime.Hour;
                 if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
                 AppendInteger(FOut, hour, n >= 2 ? 2 : 1);
-                return true;
+                break;
             }
             case u'N':
                 AppendInteger(FOut, FTime.Minute, n >= 2 ? 2 : 1);
-                return true;
+                break;
             case u'S':
                 AppendInteger(FOut, FTime.Second, n >= 2 ? 2 : 1);
-                return true;
+                break;
             case u'T':
                 Write(n == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat, depth + 1);
-                return true;
+                break;
             case u'C':
                 Write(FSettings.ShortDateFormat, depth + 1);
                 if (FTime.HasTime()) {
                     FOut += u' ';
                     Write(FSettings.LongTimeFormat, depth + 1);
                 }
-                return true;
-            default:
-                return false;
+                break;
         }
     }
 
@@ -206,6 +213,7 @@ std::optional<TDateTimeParts> DecodeDateSerial(double serial) {
 }
 
 bool IsAmPmMarkerAt(std::u16string_view text, size_t i) {
+    if (i >= text.size() || AsciiUpper(text[i]) != u'A') return false;
     return WordAt(text, i, u"AMPM") || WordAt(text, i, u"AM/PM") || WordAt(text, i, u"A/P");
 }
 

@@ -179,13 +179,20 @@ void TOle2File::ReadMem(void* aBuffer, int32_t Count) {
 
 void TOle2File::ReadRegular(uint8_t* dest, size_t count) {
     const uint32_t sectorSize = FHeader->SectorSize();
-    uint32_t sect = FFAT->FindSector(FDIR->SectStart(), static_cast<uint32_t>(FStreamPos >> FHeader->uSectorShift()));
+    const auto firstSector = static_cast<uint32_t>(FStreamPos >> FHeader->uSectorShift());
+    uint32_t sect = FFAT->FindSector(FDIR->SectStart(), firstSector);
     for (size_t done = 0;;) {
         const size_t ofs = static_cast<size_t>(FStreamPos) & (sectorSize - 1);
-        const size_t n = std::min<size_t>(count - done, sectorSize - ofs);
+        size_t n = std::min<size_t>(count - done, sectorSize - ofs);
         if (n == sectorSize) {
-            // A whole sector goes straight to its destination.
-            FHeader->ReadSector(*FStream, sect, TMutableByteSpan(dest + done, n));
+            // Whole sectors go straight to their destination, in one read
+            // while the chain runs through consecutive sectors.
+            const uint32_t first = sect;
+            while (count - done - n >= sectorSize && FFAT->GetNextSector(sect) == sect + 1) {
+                ++sect;
+                n += sectorSize;
+            }
+            ReadAt(*FStream, FHeader->SectToStPos(first), TMutableByteSpan(dest + done, n));
         } else {
             FSectorBuffer->Load(sect);
             std::memcpy(dest + done, FSectorBuffer->Data().data() + ofs, n);
@@ -200,7 +207,8 @@ void TOle2File::ReadRegular(uint8_t* dest, size_t count) {
 void TOle2File::ReadSmall(uint8_t* dest, size_t count) {
     const uint32_t miniSize = FHeader->MiniSectorSize();
     const uint32_t perSector = FHeader->SectorSize() / miniSize;
-    uint32_t mini = FMiniFAT->FindSector(FDIR->SectStart(), static_cast<uint32_t>(FStreamPos >> FHeader->uMiniSectorShift()));
+    const auto firstMini = static_cast<uint32_t>(FStreamPos >> FHeader->uMiniSectorShift());
+    uint32_t mini = FMiniFAT->FindSector(FDIR->SectStart(), firstMini);
     for (size_t done = 0;;) {
         FSectorBuffer->Load(FFAT->FindSector(FROOT->SectStart(), mini / perSector));
         const size_t slot = mini % perSector;

@@ -190,6 +190,7 @@ void TSectionRenderer::DateRun(double value, bool afterHours) {
     if (AtEnd() || !IsDateRunChar(Current())) return;
     FPattern.clear();
     bool minutesMark = afterHours;
+    bool hasHour = false;
     const std::u16string_view s = FSection;
     size_t i = FPos;
     while (i < s.size() && IsDateRunChar(s[i])) {
@@ -222,6 +223,7 @@ void TSectionRenderer::DateRun(double value, bool afterHours) {
             case u'H':
                 FResult.HasTime = true;
                 minutesMark = true;
+                hasHour = true;
                 break;
             case u'N': case u'S':
                 FResult.HasTime = true;
@@ -236,7 +238,7 @@ void TSectionRenderer::DateRun(double value, bool afterHours) {
     if (FPattern.empty()) return;
     TDatePatternOptions options;
     options.DefaultAmPm = true;
-    options.TwelveHourClock = AmPmMarkerFollows();
+    options.TwelveHourClock = hasHour && AmPmMarkerFollows();
     AppendCellDate(FResult.Text, FPattern, value, FDates1904, FSettings, options);
 }
 

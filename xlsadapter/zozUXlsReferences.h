@@ -56,8 +56,6 @@ public:
     void SaveToStream(TDataOutput& DataStream) const;
     int64_t TotalSize() const noexcept;
 
-    bool IsEmpty() const noexcept { return FSupBooks.IsEmpty() && FExternSheets.IsEmpty(); }
-
 private:
     // SUPBOOK and EXTERNNAME records in file order: a list that starts with a SUPBOOK.
     TBaseRecordList FSupBooks;

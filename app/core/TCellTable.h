@@ -259,6 +259,8 @@ public:
     // anchor to the current cell.
     int Col() const { return FCurrent.first; }
     int RowEx() const { return FCurrent.second; }
+    int AnchorCol() const { return FAnchor.first; }
+    int AnchorRow() const { return FAnchor.second; }
     void SetRowEx(int row);  // same column; the selection becomes that cell
     void SetCurrentCell(int col, int row);
     void SelectRange(int anchorCol, int anchorRow, int col, int row);

@@ -474,6 +474,11 @@ TEST(CellTableCursor, SelectionIsNormalisedAndLimitedToNonHeaderCells) {
     EXPECT_EQ(t.Selection(), (TGridRect{1, 3, 6, 9}));
     EXPECT_EQ(t.Col(), 1);
     EXPECT_EQ(t.RowEx(), 3);
+    EXPECT_EQ(t.AnchorCol(), 6);
+    EXPECT_EQ(t.AnchorRow(), 9);
+    t.SelectRange(0, 0, 4, 4);
+    EXPECT_EQ(t.AnchorCol(), 1);  // the anchor stays out of the headers too
+    EXPECT_EQ(t.AnchorRow(), 3);
 }
 
 TEST(CellTableCursor, InsertKeepsTheCurrentRowAndDeleteKeepsItInBounds) {

@@ -10,6 +10,7 @@
 #include "GlobalsTestSupport.h"
 #include "MiniJson.h"
 #include "RecordSizeCheck.h"
+#include "zozXlsBaseTemplateStore.h"
 
 namespace zoz::test {
 namespace {
@@ -196,6 +197,36 @@ const TCorpusBook kBooks[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CorpusGlobals, testing::ValuesIn(kBooks), BookTestName);
+
+// The empty workbook every saved file starts from.
+TEST(TemplateGlobals, SaveBackInTheirOrderAndPlaceTheSheetAfterThem) {
+    const std::span<const uint8_t> file = EmbeddedEmptySheet();
+    TLoadedBook book;
+    {
+        TMemoryStream container(Bytes(file.begin(), file.end()));
+        TOle2File ole(container);
+        ole.SelectStream(u"Workbook");
+        Bytes stream(static_cast<size_t>(ole.Length()));
+        ole.ReadMem(stream.data(), static_cast<int32_t>(stream.size()));
+        ASSERT_NO_THROW(LoadBook(stream, book));
+    }
+    TWorkbookGlobals& g = book.Globals;
+    ASSERT_EQ(g.SheetCount(), 1);
+    EXPECT_EQ(g.GetSheetName(0), u"Sheet1");
+    g.SST().FixRefs();
+    const int64_t size = g.TotalSize();
+    g.SheetSetOffset(0, static_cast<uint32_t>(size));
+    const Bytes saved = SaveChecked(g);
+    const std::vector<TRawRecord> want = Split(ReadBytes(DataPath("globals/ZOZXLSEMPTYSHEET.globals.bin")));
+    std::vector<TRawRecord> got = WithoutStringTable(saved);
+    // The sheet's position is the one thing that differs from the file.
+    for (TRawRecord& r : got)
+        if (r.Id == 0x0085) {
+            EXPECT_EQ(r.Data[0] | (r.Data[1] << 8) | (r.Data[2] << 16) | (r.Data[3] << 24), saved.size());
+            r.Data = std::find_if(want.begin(), want.end(), [](const TRawRecord& w) { return w.Id == 0x0085; })->Data;
+        }
+    EXPECT_EQ(got, want);
+}
 
 // Defined names of real files, against the names python3-xlrd reads.
 class CorpusNames : public testing::TestWithParam<TCorpusBook> {};

@@ -227,7 +227,7 @@ TEST(Window, AWindowOfZeroSizeIsSavedWithSizeOne) {
 
 // ---- Template ----
 
-TEST(Template, TheTemplateRecordIsWrittenRightAfterTheBOF) {
+TEST(TemplateFlag, TheTemplateRecordIsWrittenRightAfterTheBOF) {
     TWorkbookGlobals g;
     LoadGlobals(Cat({GlobalsBOF(), Window1(100, 100, 0), Rec(kTemplate), Rec(kBoundSheet, BoundSheetData(0, "S")),
                      EOFRec()}),
@@ -241,7 +241,7 @@ TEST(Template, TheTemplateRecordIsWrittenRightAfterTheBOF) {
     EXPECT_EQ(Ids(records), (std::vector<uint16_t>{0x0809, kWindow1, kBoundSheet, 0x00FC, 0x00FF, 0x000A}));
 }
 
-TEST(Template, AWorkbookMadeATemplateGetsTheRecord) {
+TEST(TemplateFlag, AWorkbookMadeATemplateGetsTheRecord) {
     auto g = LoadCorpus("excel/Test97.xls");
     EXPECT_FALSE(g->IsXltTemplate());
     const size_t plain = Save(*g).size();
@@ -328,8 +328,8 @@ TEST(FormatLists, NewRecordsAreWrittenWithTheRecordsOfTheirKind) {
         if (before[i].Id == kFormat) lastFormat = i;
     }
     EXPECT_EQ(after[lastFont + 1].Id, kFont);
-    EXPECT_EQ(after[lastFont + 1].Data, Bytes(g->Fonts()[g->Fonts().Count() - 1]->Data().begin(),
-                                              g->Fonts()[g->Fonts().Count() - 1]->Data().end()));
+    const TByteSpan added = g->Fonts()[g->Fonts().Count() - 1]->Data();
+    EXPECT_EQ(after[lastFont + 1].Data, Bytes(added.begin(), added.end()));
     EXPECT_EQ(after[lastFormat + 2].Id, kFormat);
     EXPECT_EQ(after[lastFormat + 3].Id, kXF);
     EXPECT_GT(fontIndex, 4);
@@ -339,8 +339,8 @@ TEST(FormatLists, AListTheFileLackedIsWrittenBetweenItsNeighbours) {
     TCellFont font;
     font.Name = u"Arial";
     font.Size20 = 200;
-    const Bytes fontData(TFontRecord::CreateFromCellFont(font)->Data().begin(),
-                         TFontRecord::CreateFromCellFont(font)->Data().end());
+    const auto fontRecord = TFontRecord::CreateFromCellFont(font);
+    const Bytes fontData(fontRecord->Data().begin(), fontRecord->Data().end());
     const Bytes style = {0x00, 0x80, 0x00, 0xFF};
     TWorkbookGlobals g;
     LoadGlobals(Cat({GlobalsBOF(), Window1(100, 100, 0), Rec(kFont, fontData), Rec(kXF, Bytes(20, 0)),

@@ -85,6 +85,12 @@ const std::vector<RenderCase>& Cases() {
         {u"0.0E-0", N(12345), F, u"1.2E4", u"1,2E4"},
         {u"#,##0.00 \"kg\"", N(1234.5), F, u"1,234.50 kg", u"1.234,50 kg"},
         {u"\"Total: \"0", N(5), F, u"Total: 5", nullptr},
+        {u"!&'<=>^{}~\u00B4 0", N(5), F, u"!&'<=>^{}~\u00B4 5", nullptr},  // the literal characters
+        {u"*x0", N(5), F, u"x5", nullptr},
+        {u"\\k0", N(5), F, u"k5", nullptr},
+        {u"_x0", N(5), F, u" 5", nullptr},
+        {u"0%", N(0.5), F, u"50%", nullptr},
+        {u"0\\%", N(0.5), F, u"1%", nullptr},  // an escaped "%" does not multiply
         {u"0.00_);(0.00)", N(5), F, u"5.00 ", u"5,00 "},
         {u"0.00_);(0.00)", N(-5), F, u"(5.00)", u"(5,00)"},
         {u"# ?/?", N(1.5), F, u" 2/2", u" 2.2"},

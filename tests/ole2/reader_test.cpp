@@ -204,6 +204,37 @@ TEST(Ole2Reader, MissingBytesOfTheLastSectorReadAsZeros) {
     EXPECT_EQ(ReadStream(s, u"Workbook", 4000), data);
 }
 
+TEST(Ole2Reader, ScatteredChainsReadInAnyPieceSize) {
+    // Two streams whose sectors are shuffled among each other: chains that
+    // run through neighbours and jump forwards and backwards.
+    Ole2Builder b;
+    const auto first = Pattern(20 * 512 + 100, 1), second = Pattern(15 * 512, 2);
+    b.AddStream(u"First", first);
+    b.AddStream(u"Second", second);
+    Ole2Layout lay;
+    const std::vector<uint8_t> ordered = b.Build(&lay);
+    const uint32_t count = 21 + 15;  // the streams' sectors, 0..35
+    // Blocks of three sectors keep their inner order; the twelve blocks are
+    // permuted (5 and 12 being coprime).
+    std::vector<uint32_t> to(count);
+    for (uint32_t s = 0; s < count; ++s) to[s] = (s / 3 * 5 + 7) % 12 * 3 + s % 3;
+    std::vector<uint8_t> bytes = ordered;
+    for (uint32_t s = 0; s < count; ++s) {
+        std::copy_n(ordered.begin() + static_cast<ptrdiff_t>(lay.SectorOffset(s)), 512,
+                    bytes.begin() + static_cast<ptrdiff_t>(lay.SectorOffset(to[s])));
+        const uint32_t next = lay.fat[s];
+        Put32(bytes, lay.FatEntryOffset(to[s]), next < count ? to[next] : next);
+    }
+    Put32(bytes, lay.DirEntryOffset(1) + 116, to[lay.entryStart[1]]);
+    Put32(bytes, lay.DirEntryOffset(2) + 116, to[lay.entryStart[2]]);
+    TMemoryStream s(bytes);
+    for (int32_t piece : {1, 511, 512, 1024, 1500, 8224, 20000}) {
+        SCOPED_TRACE(piece);
+        EXPECT_EQ(ReadStream(s, u"First", piece), first);
+        EXPECT_EQ(ReadStream(s, u"Second", piece), second);
+    }
+}
+
 TEST(Ole2Reader, FourKilobyteSectors) {
     Ole2Builder b(12);
     const auto data = Pattern(20000, 1), small = Pattern(3000, 2), nested = Pattern(5000, 3);

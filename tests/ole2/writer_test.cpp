@@ -10,6 +10,7 @@
 #include "Ole2TestUtil.h"
 #include "Sha256.h"
 #include "zozUOle2Impl.h"
+#include "zozXlsBaseTemplateStore.h"
 
 using namespace zoz;
 using namespace testsupport;
@@ -19,19 +20,13 @@ namespace {
 
 const std::string InvalidOp = "Invalid OLE Stream operation on stream: \"\"";
 
-// Like the program's embedded empty workbook: three 4096-byte streams in
-// sectors 0-23, the FAT in sector 24 and the directory in sector 25.
-std::vector<uint8_t> TemplateLike() {
-    Ole2Builder b;
-    b.AddStream(u"Workbook", Pattern(4096, 1));
-    b.AddStream(u"\x05SummaryInformation", Pattern(4096, 2));
-    b.AddStream(u"\x05DocumentSummaryInformation", Pattern(4096, 3));
-    Ole2Layout lay;
-    auto bytes = b.Build(&lay);
+// The program's embedded empty workbook: three 4096-byte streams in sectors
+// 0-23 (Workbook, then the two property streams), the FAT in sector 24 and
+// the directory in sector 25.
+std::vector<uint8_t> Template() {
+    const std::span<const uint8_t> bytes = EmbeddedEmptySheet();
     EXPECT_EQ(bytes.size(), 13824u);
-    EXPECT_EQ(lay.fatSectors, std::vector<uint32_t>{24});
-    EXPECT_EQ(lay.dirSectors, std::vector<uint32_t>{25});
-    return bytes;
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::vector<uint8_t> WriteCopy(const std::vector<uint8_t>& source, const std::vector<uint8_t>& data) {
@@ -100,7 +95,7 @@ std::vector<uint8_t> PaddedTo(std::vector<uint8_t> data, size_t size) {
 }  // namespace
 
 TEST(Ole2Writer, EmptyCopyOfTheTemplateLayout) {
-    const auto source = TemplateLike();
+    const auto source = Template();
     const auto copy = WriteCopy(source, {});
     ASSERT_EQ(copy.size(), 512u + 27 * 512);
 
@@ -134,12 +129,12 @@ TEST(Ole2Writer, EmptyCopyOfTheTemplateLayout) {
     EXPECT_TRUE(AllZero(copy, Sector(17), 9 * 512)) << "new stream and reserved sector";
 
     ExpectOtherStreamsKept(source, copy, std::vector<uint8_t>(4096, 0));
-    EXPECT_EQ(ReadNamed(copy, u"\x05SummaryInformation"), Pattern(4096, 2));
+    EXPECT_EQ(ReadNamed(copy, u"\x05SummaryInformation"), ReadNamed(source, u"\x05SummaryInformation"));
     EXPECT_EQ(ReadNamed(copy, u"Workbook"), std::vector<uint8_t>(4096, 0));
 }
 
 TEST(Ole2Writer, ReplacingTheStreamOfTheEmptyCopy) {
-    const auto empty = WriteCopy(TemplateLike(), {});
+    const auto empty = WriteCopy(Template(), {});
     struct Case {
         size_t written, recorded;
         uint32_t reserved, fatSector;
@@ -168,7 +163,7 @@ TEST(Ole2Writer, LargeStreamsGetDifSectors) {
     // F = 17 copied sectors. 109 FAT sectors cover at most 13952 sectors;
     // one more data sector needs a 110th FAT sector and so a DIF sector; a
     // DIF sector lists 127 FAT sectors.
-    const auto empty = WriteCopy(TemplateLike(), {});
+    const auto empty = WriteCopy(Template(), {});
     struct Case {
         uint32_t n, c, d;
     };
@@ -281,7 +276,7 @@ TEST(Ole2Writer, LastOfSeveralMatchingEntriesIsReplaced) {
 }
 
 TEST(Ole2Writer, CopyInsideALargerOutput) {
-    const auto source = TemplateLike();
+    const auto source = Template();
     const std::vector<uint8_t> prefix = Pattern(1000, 5);
     TMemoryStream out(prefix);
     out.Seek(prefix.size());
@@ -306,7 +301,7 @@ TEST(Ole2Writer, CopyInsideALargerOutput) {
 }
 
 TEST(Ole2Writer, WriteModeCountsAndRefusesReading) {
-    TMemoryStream in(TemplateLike());
+    TMemoryStream in(Template());
     TOle2File file(in);
     file.SelectStream(u"Workbook");
     // Not yet in write mode.
@@ -340,7 +335,7 @@ TEST(Ole2Writer, WriteModeCountsAndRefusesReading) {
 }
 
 TEST(Ole2Writer, WithoutAStreamSelectedWritingDoesNothing) {
-    TMemoryStream in(TemplateLike());
+    TMemoryStream in(Template());
     TOle2File file(in);
     file.WriteMem("x", 1);
     EXPECT_EQ(file.Position(), 0);
@@ -360,7 +355,7 @@ TEST(Ole2Writer, DestructionCompletesAnUnfinishedFile) {
     TMemoryStream out;
     const auto data = Pattern(7000, 3);
     {
-        TMemoryStream in(TemplateLike());
+        TMemoryStream in(Template());
         TOle2File file(in);
         file.PrepareForWrite(out, u"Workbook");
         file.WriteMem(data.data(), data.size());
@@ -395,7 +390,7 @@ private:
 }  // namespace
 
 TEST(Ole2Writer, FailuresOfTheOutput) {
-    TMemoryStream in(TemplateLike());
+    TMemoryStream in(Template());
     {
         // Completion reports the output's failure when called; the
         // destructor does not try again.

@@ -1,15 +1,12 @@
 // Shared pieces of the string and string-table tests: building record chains,
-// splitting written bytes back into records, reloading a written table, and
-// reading the small JSON files beside the fixtures.
+// splitting written bytes back into records and reading back written tables.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,129 +109,6 @@ inline std::vector<TEntryContent> ContentsOf(const TSST& aSST) {
     std::vector<TEntryContent> out;
     for (int32_t i = 0; i < aSST.Count(); ++i) out.push_back(ContentOf(aSST, i));
     return out;
-}
-
-// ---- A reader for the fixture JSON: objects, arrays, strings, integers ----
-
-struct TJson {
-    enum class Kind { Null, Number, String, Array, Object } Type = Kind::Null;
-    int64_t Number = 0;
-    WideString String;
-    std::vector<TJson> Items;
-    std::map<std::string, TJson> Members;
-
-    const TJson& operator[](const std::string& key) const { return Members.at(key); }
-};
-
-class TJsonReader {
-public:
-    explicit TJsonReader(std::string aText) : FText(std::move(aText)) {}
-
-    TJson Parse() {
-        TJson v = Value();
-        Skip();
-        if (FPos != FText.size()) Fail("trailing text");
-        return v;
-    }
-
-private:
-    [[noreturn]] void Fail(const char* what) {
-        throw std::runtime_error(std::string("bad JSON: ") + what + " at " + std::to_string(FPos));
-    }
-    void Skip() {
-        while (FPos < FText.size() && std::isspace(static_cast<unsigned char>(FText[FPos]))) ++FPos;
-    }
-    char Peek() {
-        Skip();
-        if (FPos >= FText.size()) Fail("unexpected end");
-        return FText[FPos];
-    }
-    void Expect(char c) {
-        if (Peek() != c) Fail("unexpected character");
-        ++FPos;
-    }
-    TJson Value() {
-        TJson v;
-        const char c = Peek();
-        if (c == '{') {
-            v.Type = TJson::Kind::Object;
-            ++FPos;
-            if (Peek() == '}') return ++FPos, v;
-            for (;;) {
-                const std::string key = ToUtf8(StringBody());
-                Expect(':');
-                v.Members[key] = Value();
-                if (Peek() == ',') { ++FPos; continue; }
-                Expect('}');
-                return v;
-            }
-        }
-        if (c == '[') {
-            v.Type = TJson::Kind::Array;
-            ++FPos;
-            if (Peek() == ']') return ++FPos, v;
-            for (;;) {
-                v.Items.push_back(Value());
-                if (Peek() == ',') { ++FPos; continue; }
-                Expect(']');
-                return v;
-            }
-        }
-        if (c == '"') {
-            v.Type = TJson::Kind::String;
-            v.String = StringBody();
-            return v;
-        }
-        if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
-            v.Type = TJson::Kind::Number;
-            size_t used = 0;
-            v.Number = std::stoll(FText.substr(FPos), &used);
-            FPos += used;
-            return v;
-        }
-        if (FText.compare(FPos, 4, "null") == 0) {
-            FPos += 4;
-            return v;
-        }
-        Fail("unknown value");
-    }
-    WideString StringBody() {
-        Expect('"');
-        std::string utf8;
-        WideString out;
-        const auto flush = [&] { out += FromUtf8(utf8); utf8.clear(); };
-        while (FPos < FText.size() && FText[FPos] != '"') {
-            char c = FText[FPos++];
-            if (c != '\\') { utf8 += c; continue; }
-            if (FPos >= FText.size()) Fail("cut escape");
-            c = FText[FPos++];
-            switch (c) {
-                case 'n': utf8 += '\n'; break;
-                case 't': utf8 += '\t'; break;
-                case 'r': utf8 += '\r'; break;
-                case 'b': utf8 += '\b'; break;
-                case 'f': utf8 += '\f'; break;
-                case 'u':
-                    flush();
-                    if (FPos + 4 > FText.size()) Fail("cut escape");
-                    out += static_cast<char16_t>(std::stoul(FText.substr(FPos, 4), nullptr, 16));
-                    FPos += 4;
-                    break;
-                default: utf8 += c; break;
-            }
-        }
-        Expect('"');
-        flush();
-        return out;
-    }
-
-    std::string FText;
-    size_t FPos = 0;
-};
-
-inline TJson ReadJson(const std::string& aPath) {
-    const std::vector<uint8_t> bytes = ReadFile(aPath);
-    return TJsonReader(std::string(bytes.begin(), bytes.end())).Parse();
 }
 
 // Runs a statement and returns the message of the engine failure it raised,

@@ -2,7 +2,7 @@
 // saving and copying.
 #include <gtest/gtest.h>
 
-#include "SizeInvariant.h"
+#include "RecordSizeCheck.h"
 #include "SstTestSupport.h"
 #include "zozUXlsStrings.h"
 
@@ -70,7 +70,7 @@ TEST(ExcelStringRead, CharactersAcrossContinueRecords) {
         EXPECT_EQ(cursor, expectEnd);
         EXPECT_EQ(pos, c.EndPos);
         // Written whole, the string is one part in its final width.
-        EXPECT_EQ(SaveCheckingSize(s).size(), 3 + c.Text.size() * (c.Wide ? 2 : 1));
+        EXPECT_EQ(SaveChecked(s).size(), 3 + c.Text.size() * (c.Wide ? 2 : 1));
     }
 }
 
@@ -89,7 +89,7 @@ TEST(ExcelStringRead, RunsAndFarEastCrossBoundariesWithoutOptionByte) {
     EXPECT_EQ(TBytes(s.FarEastData().begin(), s.FarEastData().end()), (TBytes{0xA1, 0xA2, 0xA3, 0xA4, 0xA5}));
     EXPECT_EQ(cursor, rec->Continue()->Continue());
     EXPECT_EQ(pos, 3u);
-    EXPECT_EQ(SaveCheckingSize(s),
+    EXPECT_EQ(SaveChecked(s),
               std::vector<uint8_t>(TBytesBuilder().W(2).B(0x0C).W(2).C(5).Narrow(u"ab").W(0).W(3).W(1).W(6)
                                        .B(0xA1).B(0xA2).B(0xA3).B(0xA4).B(0xA5)));
 }
@@ -173,7 +173,7 @@ TEST(ExcelStringBuild, ImageOfText) {
         EXPECT_EQ(s.Value(), c.Text);
         EXPECT_FALSE(s.HasRichText());
         EXPECT_FALSE(s.HasFarInfo());
-        EXPECT_EQ(SaveCheckingSize(s), std::vector<uint8_t>(c.Image));
+        EXPECT_EQ(SaveChecked(s), std::vector<uint8_t>(c.Image));
 
         // Without the count field.
         TMemoryDataOutput noLen;
@@ -229,10 +229,10 @@ TEST(ExcelStringCopy, CopySavesTheSameBytes) {
     const TExcelString original(2, cursor, pos);
     const TExcelString copy = original;
     EXPECT_EQ(copy.Value(), u"ab\u03A9");
-    EXPECT_EQ(SaveCheckingSize(copy), SaveCheckingSize(original));
+    EXPECT_EQ(SaveChecked(copy), SaveChecked(original));
     TBytes appended;
     copy.AppendTo(appended);
-    EXPECT_EQ(std::vector<uint8_t>(appended), SaveCheckingSize(original));
+    EXPECT_EQ(std::vector<uint8_t>(appended), SaveChecked(original));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // LABEL and RSTRING cells: their text and runs, kept and written as read.
 #include <gtest/gtest.h>
 
-#include "SizeInvariant.h"
+#include "RecordSizeCheck.h"
 #include "SstTestSupport.h"
 #include "zozUXlsSST.h"
 
@@ -33,7 +33,7 @@ TEST(LabelRecord, TextOfNarrowAndWideLabels) {
         EXPECT_EQ(rec.AsString(), c.Text);
         EXPECT_EQ(rec.GetValue(), TVariant::FromString(c.Text));
         // Written back unchanged.
-        EXPECT_EQ(SaveCheckingSize(rec), RecordBytes(rec));
+        EXPECT_EQ(SaveChecked(rec), RecordBytes(rec));
         EXPECT_EQ(TBytes(rec.Data().begin(), rec.Data().end()), c.Data);
     }
 }
@@ -42,7 +42,7 @@ TEST(LabelRecord, TextRunningIntoAContinueRecord) {
     auto rec = MakeChain<TLabelRecord>(xlr_LABEL, TBytesBuilder().Raw(CellHead(0, 0, 15)).W(4).B(0).Narrow(u"ab"),
                                        {TBytesBuilder().B(1).Wide(u"c\u0416")});
     EXPECT_EQ(rec->AsString(), u"abc\u0416");
-    const std::vector<uint8_t> bytes = SaveCheckingSize(*rec);
+    const std::vector<uint8_t> bytes = SaveChecked(*rec);
     EXPECT_EQ(SplitRecords(bytes).size(), 2u) << "written with the CONTINUE split it was read with";
 }
 
@@ -60,7 +60,7 @@ TEST(RStringRecord, TextAndRuns) {
     EXPECT_EQ(rec.AsString(), u"Hello");
     EXPECT_EQ(rec.GetValue(), TVariant::FromString(u"Hello"));
     EXPECT_EQ(rec.XF(), 30);
-    EXPECT_EQ(SaveCheckingSize(rec), RecordBytes(rec));
+    EXPECT_EQ(SaveChecked(rec), RecordBytes(rec));
 }
 
 TEST(RStringRecord, RunTablePastTheRecordRaisesTheReadError) {

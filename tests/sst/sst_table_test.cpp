@@ -2,7 +2,8 @@
 // and order, and the reference counts the LABELSST cells hold.
 #include <gtest/gtest.h>
 
-#include "SizeInvariant.h"
+#include "RecordSizeCheck.h"
+#include "MiniJson.h"
 #include "SstTestSupport.h"
 #include "zozUXlsSST.h"
 
@@ -20,8 +21,8 @@ class SSTFixture : public ::testing::TestWithParam<const char*> {};
 TEST_P(SSTFixture, LoadsWhatXlrdReadsAndSavesAnEquivalentTable) {
     const std::string base = std::string(TEST_DATA_DIR) + "/sst/" + GetParam();
     const std::vector<TRawRecord> records = SplitRecords(ReadFile(base + ".bin"));
-    const TJson expected = ReadJson(base + ".json");
-    const std::vector<TJson>& strings = expected["strings"].Items;
+    const minijson::Value expected = minijson::ReadFile(base + ".json");
+    const std::vector<minijson::Value>& strings = expected["strings"].Items;
 
     auto chain = SSTChain(records);
     ASSERT_EQ(chain->Count(), strings.size());
@@ -30,12 +31,11 @@ TEST_P(SSTFixture, LoadsWhatXlrdReadsAndSavesAnEquivalentTable) {
     ASSERT_EQ(sst.Count(), static_cast<int32_t>(strings.size()));
     for (int32_t i = 0; i < sst.Count(); ++i) {
         const TEntryContent c = ContentOf(sst, i);
-        EXPECT_EQ(c.Text, strings[static_cast<size_t>(i)].String) << "string " << i;
+        EXPECT_EQ(c.Text, strings[static_cast<size_t>(i)].Text) << "string " << i;
         std::vector<TRTFRun> runs;
-        const auto found = expected["runs"].Members.find(std::to_string(i));
-        if (found != expected["runs"].Members.end())
-            for (const TJson& r : found->second.Items)
-                runs.push_back({static_cast<uint16_t>(r.Items[0].Number), static_cast<uint16_t>(r.Items[1].Number)});
+        if (expected["runs"].Has(std::to_string(i)))
+            for (const minijson::Value& r : expected["runs"][std::to_string(i)].Items)
+                runs.push_back({static_cast<uint16_t>(r[0].Number), static_cast<uint16_t>(r[1].Number)});
         EXPECT_EQ(c.Runs, runs) << "string " << i;
     }
 
@@ -44,12 +44,12 @@ TEST_P(SSTFixture, LoadsWhatXlrdReadsAndSavesAnEquivalentTable) {
     for (int32_t i = 0; i < sst.Count(); ++i) {
         cells.push_back(LabelSST(static_cast<uint32_t>(i)));
         cells.back()->AttachToSST(&sst);
-        EXPECT_EQ(cells.back()->AsString(), strings[static_cast<size_t>(i)].String);
+        EXPECT_EQ(cells.back()->AsString(), strings[static_cast<size_t>(i)].Text);
     }
     const std::vector<TEntryContent> before = ContentsOf(sst);
     sst.Sort();
     sst.FixRefs();
-    const std::vector<uint8_t> bytes = SaveCheckingSize(sst);
+    const std::vector<uint8_t> bytes = SaveChecked(sst);
 
     // Read back: the sorted table, string for string (narrow characters of
     // 16-bit strings may now be 8-bit), and every cell finds its text again.
@@ -57,7 +57,7 @@ TEST_P(SSTFixture, LoadsWhatXlrdReadsAndSavesAnEquivalentTable) {
     back.Load(*SSTChain(SplitRecords(bytes)));
     EXPECT_EQ(ContentsOf(back), ContentsOf(sst));
     for (size_t i = 0; i < cells.size(); ++i) {
-        const std::vector<uint8_t> cell = SaveCheckingSize(*cells[i]);
+        const std::vector<uint8_t> cell = SaveChecked(*cells[i]);
         const uint32_t written = GetCardinal(cell, 4 + TLabelSSTRecord::kOffSSTIndex);
         ASSERT_LT(written, static_cast<uint32_t>(back.Count()));
         EXPECT_EQ(ContentOf(back, static_cast<int32_t>(written)), before[i]) << "cell " << i;
@@ -248,7 +248,7 @@ TEST(SSTRefs, CellsShareEntriesAndReleaseThem) {
     EXPECT_EQ(sst.Refs(same), 0);
     sst.FixRefs();
     EXPECT_EQ(sst.Count(), 0);
-    const std::vector<TRawRecord> written = SplitRecords(SaveCheckingSize(sst));
+    const std::vector<TRawRecord> written = SplitRecords(SaveChecked(sst));
     EXPECT_EQ(GetCardinal(written[0].Data, 4), 0u);
     EXPECT_EQ(written[0].Data.size(), 8u);
 }
@@ -282,10 +282,10 @@ TEST(SSTRefs, CellsWriteTheIndexOfTheSavedTable) {
     second->SetAsString(u"ccc");
     dropped.reset();
     sst.FixRefs();
-    SaveCheckingSize(sst);
-    const std::vector<uint8_t> cellBytes = SaveCheckingSize(*kept);
+    SaveChecked(sst);
+    const std::vector<uint8_t> cellBytes = SaveChecked(*kept);
     EXPECT_EQ(cellBytes, std::vector<uint8_t>(TBytesBuilder().W(xlr_LABELSST).W(10).W(0).W(1).W(15).C(0)));
-    EXPECT_EQ(GetCardinal(SaveCheckingSize(*second), 10), 1u);
+    EXPECT_EQ(GetCardinal(SaveChecked(*second), 10), 1u);
 }
 
 TEST(SSTRefs, SavingACellWithoutAStringIsAnInternalError) {
@@ -311,7 +311,7 @@ TEST(SSTRefs, ManyCellsShareOneEntry) {
     ASSERT_EQ(sst.Count(), 1);
     EXPECT_EQ(sst.Refs(sst[0]), 40000);
     sst.FixRefs();
-    const std::vector<TRawRecord> written = SplitRecords(SaveCheckingSize(sst));
+    const std::vector<TRawRecord> written = SplitRecords(SaveChecked(sst));
     EXPECT_EQ(GetCardinal(written[0].Data, 0), 40000u) << "total references";
     cells.resize(1);
     EXPECT_EQ(sst.Refs(sst[0]), 1);

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "SizeInvariant.h"
+#include "RecordSizeCheck.h"
 #include "SstTestSupport.h"
 #include "zozUXlsSST.h"
 
@@ -50,7 +50,7 @@ struct TWritten {
 
 TWritten Save(TSST& aSST) {
     TWritten w;
-    w.Bytes = SaveCheckingSize(aSST);
+    w.Bytes = SaveChecked(aSST);
     w.Records = SplitRecords(w.Bytes);
     return w;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Fixtures for the workbook-globals tests.
 
-Usage: extract_globals.py OUTDIR CORPUSDIR
+Usage: extract_globals.py OUTDIR CORPUSDIR TEMPLATE.xls
 
-For each BIFF8 workbook CORPUSDIR/{excel,writers}/BOOK.xls writes
+For each BIFF8 workbook CORPUSDIR/{excel,writers}/BOOK.xls, and for the
+empty workbook TEMPLATE.xls the program starts every saved file from, writes
 OUTDIR/BOOK.globals.bin: the records a load and save of the globals section
 must give, in the order they are written, with the shared string table left
 out (the table is rebuilt on save and checked through the cells):
@@ -129,7 +130,9 @@ def hidden_sheets(stream):
 
 
 def main():
-    outdir, corpus = sys.argv[1], sys.argv[2]
+    outdir, corpus, template = sys.argv[1], sys.argv[2], sys.argv[3]
+    with open(os.path.join(outdir, os.path.basename(template)[:-4] + ".globals.bin"), "wb") as f:
+        f.write(saved_globals(workbook_stream(template)))
     for sub in ("excel", "writers"):
         for name in sorted(os.listdir(os.path.join(corpus, sub))):
             if not name.endswith(".xls"):
