@@ -1,8 +1,8 @@
 // The header of a compound file: its signature, the geometry of its sectors
 // and the starting points of its allocation tables and directory, kept as the
 // 76 bytes that precede the header DIFAT. Also the one way every part of the
-// container reads bytes of its input: at a position, with whatever the input
-// lacks read as zeros.
+// container reads bytes of its input (at a position, with whatever the input
+// lacks read as zeros) and writes zero padding.
 #pragma once
 
 #include <array>

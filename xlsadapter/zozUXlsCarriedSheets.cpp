@@ -57,8 +57,11 @@ void TCarriedSheet::TakeRecord(std::unique_ptr<TBaseRecord> aRecord, TLoadState&
     if (auto* label = dynamic_cast<TLabelSSTRecord*>(aRecord.get())) label->AttachToSST(State.SST);
     if (auto* formula = dynamic_cast<TFormulaRecord*>(aRecord.get())) State.LastFormula = formula;
     if (const auto* text = dynamic_cast<TStringRecord*>(aRecord.get()); text != nullptr && State.LastFormula) {
-        // A STRING record writes nothing: the formula writes its text result.
+        // A STRING record writes nothing: the formula writes its text result,
+        // and grows by it in the list that holds it.
+        const int64_t before = State.LastFormula->TotalSize();
         State.LastFormula->SetFormulaValue(TVariant::FromString(text->Value()));
+        FRecords.AdaptSize(State.LastFormula->TotalSize() - before);
         return;
     }
     if (State.Level == 0) LinkShortcut(*aRecord);

@@ -122,20 +122,28 @@ TNumberReading ReadNumber(std::u16string_view text, char16_t decimalSeparator) {
         }
     }
 
-    std::string ascii;
-    ascii.reserve(intDigits.size() + fracDigits.size() + expDigits.size() + 4);
-    if (negative) ascii += '-';
-    for (char16_t c : intDigits) ascii += static_cast<char>(c);
-    if (intDigits.empty()) ascii += '0';
-    ascii += '.';
-    for (char16_t c : fracDigits) ascii += static_cast<char>(c);
+    // The number in the C form from_chars reads; short ones stay on the stack.
+    const size_t length = intDigits.size() + fracDigits.size() + expDigits.size() + 5;
+    char shortBuffer[64];
+    std::string longBuffer;
+    char* ascii = shortBuffer;
+    if (length > sizeof shortBuffer) {
+        longBuffer.resize(length);
+        ascii = longBuffer.data();
+    }
+    char* out = ascii;
+    if (negative) *out++ = '-';
+    for (char16_t c : intDigits) *out++ = static_cast<char>(c);
+    if (intDigits.empty()) *out++ = '0';
+    *out++ = '.';
+    for (char16_t c : fracDigits) *out++ = static_cast<char>(c);
     if (!expDigits.empty()) {
-        ascii += expNegative ? "e-" : "e";
-        for (char16_t c : expDigits) ascii += static_cast<char>(c);
+        *out++ = 'e';
+        if (expNegative) *out++ = '-';
+        for (char16_t c : expDigits) *out++ = static_cast<char>(c);
     }
     double value = 0;
-    const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    (void)end;
+    const auto ec = std::from_chars(ascii, out, value).ec;
     if (ec == std::errc::result_out_of_range) {
         // Too large or too small for a double: the position of the first
         // significant digit and the exponent tell which.
@@ -246,8 +254,12 @@ bool ReadDateTime(std::u16string_view text, const TSortSettings& settings, doubl
     return true;
 }
 
-TCompareKind CompareKind(std::u16string_view reference, std::u16string_view other, const TSortSettings& settings) {
-    if (!reference.empty() && ReadNumber(reference, settings.DecimalSeparator).Complete) return TCompareKind::Number;
+namespace {
+
+// CompareKind with the reference already read as a number.
+TCompareKind KindOf(std::u16string_view reference, const TNumberReading& referenceNumber, std::u16string_view other,
+                    const TSortSettings& settings) {
+    if (!reference.empty() && referenceNumber.Complete) return TCompareKind::Number;
     const auto separatorBetweenDigits = [&](char16_t separator) {
         for (size_t p : {size_t{1}, size_t{2}})
             if (p + 1 < reference.size() && reference[p] == separator && IsDigit(reference[p - 1]) &&
@@ -261,11 +273,17 @@ TCompareKind CompareKind(std::u16string_view reference, std::u16string_view othe
     return TCompareKind::Text;
 }
 
+}  // namespace
+
+TCompareKind CompareKind(std::u16string_view reference, std::u16string_view other, const TSortSettings& settings) {
+    return KindOf(reference, ReadNumber(reference, settings.DecimalSeparator), other, settings);
+}
+
 int CompareWithReference(std::u16string_view text, std::u16string_view reference, const TSortSettings& settings) {
-    switch (CompareKind(reference, text, settings)) {
+    const TNumberReading b = ReadNumber(reference, settings.DecimalSeparator);
+    switch (KindOf(reference, b, text, settings)) {
         case TCompareKind::Number: {
             const TNumberReading a = ReadNumber(text, settings.DecimalSeparator);
-            const TNumberReading b = ReadNumber(reference, settings.DecimalSeparator);
             if (!a.Complete && !b.Complete) return 0;
             return Sign(a.Value, b.Value);
         }

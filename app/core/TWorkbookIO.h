@@ -20,6 +20,10 @@ using TImportProgress = std::function<void(std::size_t done, std::size_t total)>
 // text; true replaces the file.
 using TOverwriteQuestion = std::function<bool(const std::u16string& question)>;
 
+// The question the window's export asks with: %s is the file name, CR starts
+// a new line.
+inline constexpr char16_t ExportOverwriteMessage[] = u"File %s already exists\rOk to overwrite ?";
+
 class TWorkbookIO {
 public:
     virtual ~TWorkbookIO() = default;

@@ -1,0 +1,22 @@
+// The window's Load and Save commands over the grid-workbook bridge, with
+// the settings of the program's two bridge components: wide text, sheet
+// row 1 and column 1 in table row 0 and column 0, and the overwrite
+// question asked before an existing file is replaced.
+#pragma once
+
+#include "TWorkbookIO.h"
+#include "zozGridExcel.h"
+
+namespace tower2pad {
+
+// The settings both of the program's bridge components carry.
+void ApplyProgramSettings(zoz::TGridExcelIO& io);
+
+class TBridgeWorkbookIO final : public TWorkbookIO {
+public:
+    void Import(const std::u16string& fileName, TCellTable& table, const TImportProgress& progress) override;
+    bool Export(const TCellTable& table, const std::u16string& fileName,
+                const TOverwriteQuestion& confirmOverwrite) override;
+};
+
+}  // namespace tower2pad

@@ -1,0 +1,12 @@
+// The user's locale as the table sort reads it.
+#pragma once
+
+#include "TSortValues.h"
+
+namespace tower2pad {
+
+// Separators, the short-date order and the AM/PM strings of the user's
+// format settings, with the current year.
+TSortSettings UserSortSettings();
+
+}  // namespace tower2pad

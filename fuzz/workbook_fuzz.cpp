@@ -1,0 +1,42 @@
+// libFuzzer entry: the bytes as a compound file whose stream "Workbook" is
+// loaded as a whole workbook and, when that succeeds, saved again. Damage may
+// only end in the engine's general exception; a save that succeeds must place
+// every sheet where the size computation said.
+//
+// Build (not part of the default build), from the repository root, after a
+// CMake build in BUILD has generated the embedded template:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Ixlsadapter \
+//     fuzz/workbook_fuzz.cpp xlsadapter/*.cpp BUILD/generated/zozEmbeddedEmptySheet.cpp -lz \
+//     -o workbook_fuzz
+//   ./workbook_fuzz -max_len=65536 tests/data/corpus/excel tests/data/corpus/writers
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "zozUCoreMessages.h"
+#include "zozUDataStream.h"
+#include "zozUOle2Impl.h"
+#include "zozUStreams.h"
+#include "zozUXlsWorkbook.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zoz::TMemoryStream input(std::vector<uint8_t>(data, data + size));
+    zoz::TWorkbook book;
+    try {
+        zoz::TOle2File file(input);
+        file.SelectStream(u"Workbook");
+        book.LoadFromStream(file);
+    } catch (const zoz::Exception&) {
+        return 0;
+    }
+    try {
+        zoz::TMemoryDataOutput output;
+        book.SaveToStream(output, false);
+        int64_t computed = book.Globals().TotalSize();
+        for (const auto& sheet : book.Sheets()) computed += sheet->FixTotalSize(false);
+        if (computed != output.Position()) std::abort();
+    } catch (const zoz::Exception&) {
+    }
+    return 0;
+}

@@ -1,0 +1,209 @@
+// Shared pieces of the bridge tests: the program's two tables, a bridge set
+// up as the program sets it, scratch folders, LibreOffice's display texts
+// and python3-xlrd's reading of a written file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MiniJson.h"
+#include "TBridgeWorkbookIO.h"
+#include "TCellTable.h"
+#include "TCellTableGrid.h"
+#include "zozGridExcel.h"
+#include "zozULocale.h"
+
+namespace bridge_test {
+
+using Grid = std::vector<std::vector<std::string>>;
+
+inline std::string DataPath(const std::string& relative) { return std::string(TEST_DATA_DIR) + "/" + relative; }
+inline std::u16string WideDataPath(const std::string& relative) { return zoz::FromUtf8(DataPath(relative)); }
+
+// The input table of the window: 10 x 200, 2 header columns, 3 header rows.
+inline tower2pad::TTableShape InputShape() { return {10, 200, 2, 3}; }
+// The output table: 10 x 200, 1 header column, 3 header rows.
+inline tower2pad::TTableShape OutputShape() { return {10, 200, 1, 3}; }
+
+// A bridge with the settings of the program's components, bound to a table.
+struct TBoundBridge {
+    explicit TBoundBridge(tower2pad::TCellTable& table) : Grid(table) {
+        tower2pad::ApplyProgramSettings(IO);
+        IO.SetCellGrid(&Grid);
+    }
+    tower2pad::TCellTableGrid Grid;
+    zoz::TGridExcelIO IO;
+};
+
+// A folder of its own for each test, removed afterwards.
+class TScratch {
+public:
+    TScratch() {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        FDir = std::filesystem::temp_directory_path() / ("tower2pad-bridge-" + name);
+        std::filesystem::remove_all(FDir);
+        std::filesystem::create_directories(FDir);
+    }
+    ~TScratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(FDir, ignored);
+    }
+    std::string Path(const std::string& file) const { return (FDir / file).string(); }
+    std::u16string WidePath(const std::string& file) const { return zoz::FromUtf8(Path(file)); }
+
+private:
+    std::filesystem::path FDir;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Tab-separated values with LibreOffice's quoting: a field that starts with
+// a double quote runs to the closing one, "" standing for one quote.
+inline Grid ReadShownTsv(const std::string& path) {
+    const std::string text = ReadBytes(path);
+    Grid grid(1);
+    std::string field;
+    bool quoted = false;
+    bool fieldStart = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == '"' && fieldStart) {
+            quoted = true;
+            fieldStart = false;
+        } else if (c == '\t' || c == '\n') {
+            grid.back().push_back(field);
+            field.clear();
+            fieldStart = true;
+            if (c == '\n') grid.emplace_back();
+        } else {
+            field += c;
+            fieldStart = false;
+        }
+    }
+    if (!field.empty() || !grid.back().empty()) grid.back().push_back(field);
+    if (grid.back().empty()) grid.pop_back();
+    return grid;
+}
+
+inline std::string Shown(const Grid& grid, size_t row, size_t col) {
+    if (row >= grid.size() || col >= grid[row].size()) return std::string();
+    return grid[row][col];
+}
+
+struct TCommandResult {
+    int Status = -1;
+    std::string Output;
+};
+
+inline TCommandResult RunCommand(const std::string& command) {
+    TCommandResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.Output.append(buffer, n);
+    result.Status = ::pclose(pipe);
+    return result;
+}
+
+// What python3-xlrd reads from the file (see xlrd_cells.py).
+inline minijson::Value ReadWithXlrd(const std::string& file) {
+    const std::string script = std::string(TEST_DATA_DIR) + "/../bridge/xlrd_cells.py";
+    const TCommandResult run = RunCommand(std::string(PEER_PYTHON) + " '" + script + "' '" + file + "'");
+    if (run.Status != 0) throw std::runtime_error("xlrd refused " + file);
+    return minijson::Parse(run.Output);
+}
+
+// The xlrd cell [row, col, type, value, xf] at a place, or nullptr.
+inline const minijson::Value* XlrdCell(const minijson::Value& sheet, int row, int col) {
+    for (const minijson::Value& cell : sheet["cells"].Items)
+        if (cell[0].Number == row && cell[1].Number == col) return &cell;
+    return nullptr;
+}
+
+// xlrd cell types.
+constexpr int kXlText = 1;
+constexpr int kXlNumber = 2;
+constexpr int kXlDate = 3;
+constexpr int kXlBoolean = 4;
+constexpr int kXlBlank = 6;
+
+// Settings with a comma as the decimal separator and a full stop as the
+// thousands separator, dates as dd.mm.yyyy.
+inline zoz::TFormatSettings DecimalCommaSettings() {
+    zoz::TFormatSettings s = zoz::InvariantFormatSettings();
+    s.DecimalSeparator = u',';
+    s.ThousandSeparator = u'.';
+    s.DateSeparator = u'.';
+    s.ShortDateFormat = u"dd/mm/yyyy";
+    s.ShortTimeFormat = u"hh:nn";
+    s.LongTimeFormat = u"hh:nn:ss";
+    return s;
+}
+
+// Restores the user's settings a test replaced.
+class TSettingsScope {
+public:
+    explicit TSettingsScope(const zoz::TFormatSettings& settings) : FSaved(zoz::UserFormatSettings()) {
+        zoz::SetUserFormatSettings(settings);
+    }
+    ~TSettingsScope() { zoz::SetUserFormatSettings(FSaved); }
+
+private:
+    zoz::TFormatSettings FSaved;
+};
+
+}  // namespace bridge_test
+
+#include "zozXLSAdapter.h"
+
+namespace bridge_test {
+
+// Writes a one-sheet workbook made from the template after fill has run on it.
+template <class F>
+void MakeWorkbook(const std::string& path, F&& fill) {
+    zoz::TXLSFile file(nullptr, true);
+    file.Connect();
+    file.NewFile(1);
+    fill(file);
+    file.Save(true, zoz::FromUtf8(path));
+    file.Disconnect();
+}
+
+// Runs the call and returns the message it raised ("" when none).
+template <class F>
+std::string MessageOf(F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return std::string();
+}
+
+}  // namespace bridge_test

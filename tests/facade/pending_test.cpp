@@ -1,0 +1,168 @@
+// What the workbook file tells of comments and pictures while the drawing
+// records are carried unread, and the operations that say they are not
+// supported yet.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <tuple>
+
+#include "FacadeTestSupport.h"
+
+namespace zoz::facadetest {
+namespace {
+
+template <class F>
+std::string MessageOf(F&& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "(no exception)";
+}
+
+// A NOTE record of a cell.
+Bytes Note(uint16_t row, uint16_t col, uint16_t objectId) { return Rec(0x001C, Words({row, col, 0, objectId, 0, 0})); }
+
+TEST(Comments, CountedAndPlacedFromTheNotesOfARow) {
+    const Bytes sheet = Cat({Bof(0x0010), Rec(0x023E, Words({0x06B6, 0, 0, 64, 0, 0, 0, 0, 0})), Note(2, 5, 1),
+                             Note(2, 1, 2), Note(4, 0, 3), Eof()});
+    TXLSFile file;
+    LoadBytes(file, CompoundFileWith(Cat({Globals({{"Notes", 0}}), sheet})));
+    EXPECT_EQ(file.GetCommentsCount(3), 2);
+    EXPECT_EQ(file.GetCommentsCount(5), 1);
+    EXPECT_EQ(file.GetCommentsCount(4), 0);
+    EXPECT_EQ(file.GetCommentsCount(100), 0);
+    EXPECT_EQ(file.GetCommentColumn(3, 0) + file.GetCommentColumn(3, 1), 6 + 2);
+    EXPECT_EQ(file.GetCommentColumn(5, 0), 1);
+    EXPECT_EQ(MessageOf([&] { file.GetCommentColumn(3, 2); }),
+              "The index \"2\" of the property \"CommentIndex\" is not in the range 0-1");
+    EXPECT_EQ(MessageOf([&] { file.GetCommentText(3, 0); }), "GetCommentText is not supported yet");
+    EXPECT_EQ(file.GetCellComment(3, 3), u"") << "a cell without a comment";
+    EXPECT_EQ(MessageOf([&] { file.GetCellComment(3, 6); }), "GetCellComment is not supported yet");
+}
+
+TEST(Pictures, AWorkbookWithoutStoredPicturesHasNone) {
+    for (const char* name : {"corpus/writers/reactions-libreoffice.xls", "corpus/excel/deaths.xls"}) {
+        TXLSFile file;
+        file.Connect();
+        file.OpenFile(FromUtf8(DataPath(name)));
+        EXPECT_EQ(file.GetPicturesCount(-1), 0) << name;
+        EXPECT_EQ(file.GetPicturesCount(1), 0) << name;
+        file.BeginSheet();
+    }
+}
+
+// A drawing group whose picture store counts one picture, and a sheet drawing.
+Bytes DrawingGroupWithOnePicture() {
+    const Bytes bse = Cat({Words({0x0002, 0xF007}), Words({0, 0})});
+    const Bytes bstore = Cat({Words({0x001F, 0xF001}), Words({static_cast<uint16_t>(bse.size()), 0}), bse});
+    const Bytes dgg = Cat({Words({0x000F, 0xF000}), Words({static_cast<uint16_t>(bstore.size()), 0}), bstore});
+    return Rec(0x00EB, dgg);
+}
+
+TEST(Pictures, StoredPicturesCannotBeCountedYet) {
+    const Bytes sheet = Cat({Bof(0x0010), Rec(0x00EC, Cat({Words({0x000F, 0xF002}), Words({0, 0})})), Eof()});
+    Bytes globals = Globals({{"Pictures", 0}});
+    // The drawing group goes before the globals' EOF.
+    globals.resize(globals.size() - 4);
+    globals = Cat({globals, DrawingGroupWithOnePicture(), Eof()});
+    TXLSFile file;
+    LoadBytes(file, CompoundFileWith(Cat({globals, sheet})));
+    EXPECT_EQ(MessageOf([&] { file.GetPicturesCount(-1); }), "GetPicturesCount is not supported yet");
+    EXPECT_EQ(MessageOf([&] { file.BeginSheet(); }), "GetPicturesCount is not supported yet");
+}
+
+struct TPending {
+    const char* Operation;
+    std::function<void(TXLSFile&)> Call;
+};
+
+TEST(NotSupportedYet, EachOperationNamesItself) {
+    const TPending pending[] = {
+        {"SetCellFormula", [](TXLSFile& f) { f.SetCellFormula(1, 1, u"=1+1"); }},
+        {"SetCellFormulaX", [](TXLSFile& f) { f.SetCellFormulaX(1, 1, u"=1+1", TVariant::FromDouble(2)); }},
+        {"AddRange", [](TXLSFile& f) { f.AddRange(TXlsNamedRange{u"\x07", u"=$A$1:$IV$3", 0x20, 1}); }},
+        {"GetRangeR1", [](TXLSFile& f) { f.GetRangeR1(1); }},
+        {"SetRangeC2", [](TXLSFile& f) { f.SetRangeC2(1, 2); }},
+        {"InsertAndCopyRows", [](TXLSFile& f) { f.InsertAndCopyRows(65536, 65536, 1, 3, true); }},
+        {"InsertAndCopyCols", [](TXLSFile& f) { f.InsertAndCopyCols(256, 256, 1, 3, true); }},
+        {"DeleteRows", [](TXLSFile& f) { f.DeleteRows(1, 1); }},
+        {"DeleteCols", [](TXLSFile& f) { f.DeleteCols(1, 1); }},
+        {"DeleteMarkedRows", [](TXLSFile& f) { f.DeleteMarkedRows(u"x"); }},
+        {"MakePageBreaks", [](TXLSFile& f) { f.MakePageBreaks(u"x"); }},
+        {"InsertHPageBreak", [](TXLSFile& f) { f.InsertHPageBreak(3); }},
+        {"HasVPageBreak", [](TXLSFile& f) { f.HasVPageBreak(3); }},
+        {"AddImage",
+         [](TXLSFile& f) { f.AddImage({}, TXlsImgTypes::xli_Png, {}, TXlsAnchorType::at_MoveAndDontResize); }},
+        {"GetPicture",
+         [](TXLSFile& f) {
+             TMemoryStream s;
+             TXlsImgTypes t;
+             TClientAnchor a;
+             f.GetPicture(-1, 0, s, t, a);
+         }},
+        {"SetCellComment", [](TXLSFile& f) { f.SetCellComment(1, 1, u"note", {}); }},
+        {"AddHyperLink", [](TXLSFile& f) { f.AddHyperLink({1, 1, 1, 1}, {}); }},
+        {"HyperLinkCount", [](TXLSFile& f) { f.HyperLinkCount(); }},
+        {"AutofitRow", [](TXLSFile& f) { f.AutofitRow(1, 2, false, true, 1.0); }},
+        {"SetAutoFilter", [](TXLSFile& f) { f.SetAutoFilter(1, 1, 3); }},
+        {"CopyToClipboard", [](TXLSFile& f) { f.CopyToClipboard(); }},
+        {"PasteFromClipboard", [](TXLSFile& f) { f.PasteFromClipboard(1, 1); }},
+    };
+    TXLSFile file;
+    file.Connect();
+    file.NewFile(1);
+    for (const TPending& p : pending)
+        EXPECT_EQ(MessageOf([&] { p.Call(file); }), std::string(p.Operation) + " is not supported yet");
+    EXPECT_FALSE(file.IsFileModified()) << "nothing was changed";
+    EXPECT_EQ(file.MaxRow(), 0);
+}
+
+TEST(NotSupportedYet, TheFormulaOfAFormulaCell) {
+    // A FORMULA record with a cached number and the tokens of =1+1.
+    const Bytes formula = Rec(0x0006, Cat({Words({0, 0, 15}), Bytes{0, 0, 0, 0, 0, 0, 0, 0x40}, Words({0, 0, 0}),
+                                           Words({7}), Bytes{0x1E, 1, 0, 0x1E, 1, 0, 0x03}}));
+    const Bytes sheet = Cat({Bof(0x0010), formula, Eof()});
+    TXLSFile file;
+    LoadBytes(file, CompoundFileWith(Cat({Globals({{"F", 0}}), sheet})));
+    EXPECT_EQ(file.GetCellValue(1, 1), TVariant::FromDouble(2));
+    EXPECT_TRUE(file.GetCellValueX(1, 1).IsFormula);
+    EXPECT_EQ(MessageOf([&] { file.GetCellFormula(1, 1); }), "GetCellFormula of a formula cell is not supported yet");
+}
+
+TEST(DefinedNames, NamesAndTheirSheetsReadAsXlrdReadsThem) {
+    // globals/namesdemo.names.tsv: xlrd's scope (-1 for the workbook, else the
+    // 0-based sheet), built-in flag and name of every NAME, in file order.
+    std::ifstream tsv(DataPath("globals/namesdemo.names.tsv"));
+    std::vector<std::tuple<int, bool, std::string>> expected;
+    for (std::string line; std::getline(tsv, line);) {
+        const size_t a = line.find('\t');
+        const size_t b = line.find('\t', a + 1);
+        expected.emplace_back(std::stoi(line.substr(0, a)), line.substr(a + 1, b - a - 1) == "1", line.substr(b + 1));
+    }
+    ASSERT_FALSE(expected.empty());
+
+    TXLSFile file;
+    file.Connect();
+    file.OpenFile(FromUtf8(DataPath("corpus/excel/namesdemo.xls")));
+    ASSERT_EQ(file.RangeCount(), static_cast<int32_t>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto& [scope, builtIn, name] = expected[i];
+        const int32_t index = static_cast<int32_t>(i) + 1;
+        EXPECT_EQ(file.GetRangeSheet(index), scope + 1) << name;
+        if (!builtIn) {
+            EXPECT_EQ(ToUtf8(file.GetRangeName(index)), name);
+        }
+    }
+    const int32_t count = file.RangeCount();
+    EXPECT_EQ(MessageOf([&] { file.GetRangeName(count + 1); }),
+              "The index \"" + std::to_string(count + 1) + "\" of the property \"RangeName\" is not in the range 1-" +
+                  std::to_string(count));
+    EXPECT_EQ(MessageOf([&] { file.GetRangeSheet(0); }),
+              "The index \"0\" of the property \"RangeSheet\" is not in the range 1-" + std::to_string(count));
+}
+
+}  // namespace
+}  // namespace zoz::facadetest

@@ -1,0 +1,108 @@
+"""Reads a workbook with python3-xlrd and compares what it finds with a
+fixture written from another reading of the same data: the date mode, and
+per sheet its name, visibility, size, merged ranges, column widths, row
+heights and every non-empty cell as [row, col, type, value, XF index,
+number-format string].
+
+Usage: xlrd_compare.py FILE FIXTURE.json [--rows-added-height N]
+
+Prints one line per difference and exits with status 1 when there is any
+(status 2 when xlrd refuses the file). xlrd is given the stream "Workbook"
+as python3-olefile reads it: xlrd's own compound-file reader refuses a
+stream whose sector chain runs on past its size, as the chains of this
+system's files do by one reserved sector. With --rows-added-height, a row that
+the fixture gives no height may have height N in FILE: a writer that adds
+standard ROW records shows the same rows.
+"""
+import json
+import sys
+
+import olefile
+import xlrd
+
+TYPES = {
+    xlrd.XL_CELL_TEXT: "text",
+    xlrd.XL_CELL_NUMBER: "number",
+    xlrd.XL_CELL_DATE: "date",
+    xlrd.XL_CELL_BOOLEAN: "bool",
+    xlrd.XL_CELL_ERROR: "error",
+    xlrd.XL_CELL_BLANK: "blank",
+}
+
+
+def read_book(path):
+    with olefile.OleFileIO(path) as ole:
+        stream = ole.openstream("Workbook").read()
+    book = xlrd.open_workbook(file_contents=stream, formatting_info=True, logfile=sys.stderr)
+    sheets = []
+    for sheet in book.sheets():
+        cells = []
+        for r in range(sheet.nrows):
+            for c in range(sheet.ncols):
+                cell = sheet.cell(r, c)
+                if cell.ctype == xlrd.XL_CELL_EMPTY:
+                    continue
+                fmt = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+                cells.append([r, c, TYPES[cell.ctype], cell.value, cell.xf_index, fmt])
+        sheets.append({
+            "name": sheet.name,
+            "visibility": sheet.visibility,
+            "nrows": sheet.nrows,
+            "ncols": sheet.ncols,
+            "merged": [list(m) for m in sheet.merged_cells],
+            "colwidths": {str(c): info.width for c, info in sorted(sheet.colinfo_map.items())},
+            "rowheights": {str(r): info.height for r, info in sorted(sheet.rowinfo_map.items())},
+            "cells": cells,
+        })
+    return {"datemode": book.datemode, "sheets": sheets}
+
+
+def compare(found, wanted, added_height):
+    diffs = []
+    if found["datemode"] != wanted["datemode"]:
+        diffs.append("datemode %r, wanted %r" % (found["datemode"], wanted["datemode"]))
+    if len(found["sheets"]) != len(wanted["sheets"]):
+        diffs.append("%d sheets, wanted %d" % (len(found["sheets"]), len(wanted["sheets"])))
+    for f, w in zip(found["sheets"], wanted["sheets"]):
+        where = "sheet %r: " % w["name"]
+        for key in ("name", "visibility", "nrows", "ncols", "colwidths"):
+            if f[key] != w[key]:
+                diffs.append(where + "%s %r, wanted %r" % (key, f[key], w[key]))
+        if sorted(f["merged"]) != sorted(w["merged"]):
+            diffs.append(where + "merged %r, wanted %r" % (f["merged"], w["merged"]))
+        for row, height in f["rowheights"].items():
+            if w["rowheights"].get(row, added_height) != height:
+                diffs.append(where + "row %s height %r, wanted %r" % (row, height, w["rowheights"].get(row)))
+        for row in w["rowheights"]:
+            if row not in f["rowheights"]:
+                diffs.append(where + "row %s lost its height" % row)
+        fc = {(c[0], c[1]): c for c in f["cells"]}
+        wc = {(c[0], c[1]): c for c in w["cells"]}
+        for key in sorted(set(fc) | set(wc)):
+            if fc.get(key) != wc.get(key):
+                diffs.append(where + "cell %r %r, wanted %r" % (key, fc.get(key), wc.get(key)))
+    return diffs
+
+
+def main():
+    args = sys.argv[1:]
+    added_height = None
+    if "--rows-added-height" in args:
+        i = args.index("--rows-added-height")
+        added_height = int(args[i + 1])
+        del args[i:i + 2]
+    try:
+        found = read_book(args[0])
+    except Exception as e:  # any refusal is a failure of the file
+        print("xlrd: %s: %s" % (type(e).__name__, e))
+        return 2
+    with open(args[1], encoding="utf-8") as f:
+        wanted = json.load(f)
+    diffs = compare(found, wanted, added_height)
+    for d in diffs[:50]:
+        print(d)
+    return 1 if diffs else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

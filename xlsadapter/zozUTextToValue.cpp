@@ -1,0 +1,255 @@
+#include "zozUTextToValue.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "zozUDateTimeParser.h"
+#include "zozUXlsFormat.h"
+
+namespace zoz {
+
+namespace {
+
+// Built-in number formats a written form asks for.
+constexpr int32_t kPercentFormat = 9;            // 0%
+constexpr int32_t kPercentDecimalsFormat = 10;   // 0.00%
+constexpr int32_t kExponentFormat = 11;          // 0.00E+00
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Reads a run of digits into out; returns how many there were.
+size_t TakeDigits(std::u16string_view text, size_t& pos, std::string& out) {
+    const size_t start = pos;
+    while (pos < text.size() && IsDigit(text[pos])) out.push_back(static_cast<char>(text[pos++]));
+    return pos - start;
+}
+
+bool Contains(std::u16string_view text, char16_t c) { return text.find(c) != std::u16string_view::npos; }
+
+// Two or three runs of digits joined by full stops, and nothing else.
+bool IsDottedDigitGroups(std::u16string_view text) {
+    size_t groups = 0;
+    size_t pos = 0;
+    while (true) {
+        const size_t start = pos;
+        while (pos < text.size() && IsDigit(text[pos])) ++pos;
+        if (pos == start) return false;
+        ++groups;
+        if (pos == text.size()) break;
+        if (text[pos] != u'.') return false;
+        ++pos;
+    }
+    return groups == 2 || groups == 3;
+}
+
+// The currency symbol as number-format text: quoted when it holds letters
+// (which a number format would read as codes) or characters beyond ASCII.
+WideString FormatCurrencySymbol(std::u16string_view symbol) {
+    for (char16_t c : symbol) {
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c > 0x7F)
+            return u"\"" + WideString(symbol) + u"\"";
+    }
+    return WideString(symbol);
+}
+
+enum class TMarker : uint8_t { None, Percent, Currency };
+
+}  // namespace
+
+std::u16string_view TrimText(std::u16string_view Text) {
+    size_t first = 0;
+    size_t last = Text.size();
+    while (first < last && Text[first] <= u' ') ++first;
+    while (last > first && Text[last - 1] <= u' ') --last;
+    return Text.substr(first, last - first);
+}
+
+std::optional<double> ReadLocaleNumber(std::u16string_view Text, char16_t DecimalSeparator) {
+    size_t pos = 0;
+    while (pos < Text.size() && Text[pos] == u' ') ++pos;
+    std::string ascii;
+    if (pos < Text.size() && (Text[pos] == u'+' || Text[pos] == u'-')) {
+        if (Text[pos] == u'-') ascii.push_back('-');
+        ++pos;
+    }
+    ascii.push_back('0');
+    size_t digits = TakeDigits(Text, pos, ascii);
+    if (pos < Text.size() && Text[pos] == DecimalSeparator) {
+        ++pos;
+        ascii.push_back('.');
+        digits += TakeDigits(Text, pos, ascii);
+    }
+    if (digits == 0) return std::nullopt;
+    if (pos < Text.size() && (Text[pos] == u'e' || Text[pos] == u'E')) {
+        ++pos;
+        ascii.push_back('e');
+        if (pos < Text.size() && (Text[pos] == u'+' || Text[pos] == u'-'))
+            ascii.push_back(static_cast<char>(Text[pos++]));
+        if (TakeDigits(Text, pos, ascii) == 0) return std::nullopt;
+    }
+    while (pos < Text.size() && Text[pos] == u' ') ++pos;
+    if (pos != Text.size()) return std::nullopt;
+
+    double value = 0;
+    const char* end = ascii.data() + ascii.size();
+    const auto [ptr, ec] = std::from_chars(ascii.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+WideString RemoveThousandSeparators(std::u16string_view Text, char16_t DecimalSeparator, char16_t ThousandSeparator) {
+    const size_t decimal = Text.find(DecimalSeparator);
+    const std::u16string_view integer = Text.substr(0, decimal);
+    const bool grouped = [&] {
+        if (!Text.empty() && Text.front() == ThousandSeparator) return false;
+        if (decimal != std::u16string_view::npos && Text.find(ThousandSeparator, decimal) != std::u16string_view::npos)
+            return false;
+        for (size_t k = 4; k <= integer.size(); k += 4) {
+            const char16_t c = integer[integer.size() - k];
+            if (c != ThousandSeparator && c != u'-') return false;
+        }
+        return true;
+    }();
+    WideString out(Text);
+    if (grouped) std::erase(out, ThousandSeparator);
+    return out;
+}
+
+WideString CurrencyNumberFormat(const TFormatSettings& Settings, bool WithDecimals) {
+    WideString number = u"###,###";
+    if (WithDecimals && Settings.CurrencyDecimals > 0) number += u"." + WideString(Settings.CurrencyDecimals, u'0');
+    const WideString sym = FormatCurrencySymbol(Settings.CurrencyString);
+    const WideString blank = u"\\ ";
+    const WideString open = u"\\(";
+    const WideString close = u"\\)";
+
+    WideString positive;
+    switch (Settings.CurrencyFormat) {
+        case 1: positive = number + sym; break;
+        case 2: positive = sym + blank + number; break;
+        case 3: positive = number + blank + sym; break;
+        default: positive = sym + number; break;
+    }
+
+    WideString negative;
+    bool parenthesised = false;
+    switch (Settings.NegCurrFormat) {
+        case 1: negative = u"-" + sym + number; break;
+        case 2: negative = sym + u"-" + number; break;
+        case 3: negative = sym + number + u"-"; break;
+        case 4: negative = open + number + sym + close; parenthesised = true; break;
+        case 5: negative = u"-" + number + sym; break;
+        case 6: negative = number + u"-" + sym; break;
+        case 7: negative = number + sym + u"-"; break;
+        case 8: negative = u"-" + number + blank + sym; break;
+        case 9: negative = u"-" + sym + blank + number; break;
+        case 10: negative = number + blank + sym + u"-"; break;
+        case 11: negative = sym + blank + number + u"-"; break;
+        case 12: negative = sym + blank + u"-" + number; break;
+        case 13: negative = number + u"-" + blank + sym; break;
+        case 14: negative = open + sym + blank + number + close; parenthesised = true; break;
+        case 15: negative = open + number + blank + sym + close; parenthesised = true; break;
+        default: negative = open + sym + number + close; parenthesised = true; break;
+    }
+    return positive + (parenthesised ? u"_);[Red]" : u";[Red]") + negative;
+}
+
+WideString WithAmPmMarker(std::u16string_view Format) {
+    WideString out;
+    bool quoted = false;
+    for (size_t i = 0; i < Format.size(); ++i) {
+        if (Format[i] == u'"') quoted = !quoted;
+        if (!quoted && i + 4 <= Format.size() && UpperCase(Format.substr(i, 4)) == u"AMPM") {
+            out += u"AM/PM";
+            i += 3;
+            continue;
+        }
+        out.push_back(Format[i]);
+    }
+    return out;
+}
+
+WideString NumberFormatFromPattern(std::u16string_view Pattern) {
+    WideString out = WithAmPmMarker(Pattern);
+    bool quoted = false;
+    for (char16_t& c : out) {
+        if (c == u'"' || c == u'\'') quoted = !quoted;
+        if (!quoted && (c == u'n' || c == u'N')) c = u'm';
+    }
+    return out;
+}
+
+TTextValue TextToValue(std::u16string_view Text, const TFormatSettings& Settings, std::u16string_view DateFormat,
+                       std::u16string_view TimeFormat, int CurrentYear) {
+    const std::u16string_view trimmed = TrimText(Text);
+    const bool hasExponent = trimmed.size() > 1 && trimmed.find_first_of(u"eE", 1) != std::u16string_view::npos;
+
+    std::u16string_view body = trimmed;
+    TMarker marker = TMarker::None;
+    const std::u16string_view currency = Settings.CurrencyString;
+    if (!body.empty() && body.front() == u'%') {
+        marker = TMarker::Percent;
+        body.remove_prefix(1);
+    } else if (body.size() > 1 && body.back() == u'%') {
+        marker = TMarker::Percent;
+        body.remove_suffix(1);
+    } else if (!currency.empty() && body.starts_with(currency)) {
+        marker = TMarker::Currency;
+        body.remove_prefix(currency.size());
+    } else if (!currency.empty() && body.ends_with(currency)) {
+        marker = TMarker::Currency;
+        body.remove_suffix(currency.size());
+    }
+
+    const WideString plain = RemoveThousandSeparators(body, Settings.DecimalSeparator, Settings.ThousandSeparator);
+    if (const std::optional<double> number = ReadLocaleNumber(plain, Settings.DecimalSeparator)) {
+        TTextValue result;
+        result.Kind = TTextValueKind::Number;
+        result.Value = TVariant::FromDouble(marker == TMarker::Percent ? *number / 100 : *number);
+        const bool hasDecimals = Text.find(Settings.DecimalSeparator, 1) != std::u16string_view::npos;
+        if (hasExponent)
+            result.NumberFormat = BuiltInFormat(kExponentFormat, Settings);
+        else if (marker == TMarker::Percent)
+            result.NumberFormat = BuiltInFormat(hasDecimals ? kPercentDecimalsFormat : kPercentFormat, Settings);
+        else if (marker == TMarker::Currency)
+            result.NumberFormat = CurrencyNumberFormat(Settings, hasDecimals);
+        return result;
+    }
+
+    const WideString upper = UpperCase(trimmed);
+    for (const bool b : {true, false}) {
+        if (upper == MsgWide(b ? Msg::TxtTrue : Msg::TxtFalse))
+            return TTextValue{TTextValueKind::Boolean, TVariant::FromBoolean(b), std::nullopt};
+    }
+
+    if (const std::optional<TParsedDateTime> parsed = ParseDateTimeText(trimmed, Settings, CurrentYear)) {
+        const double days = std::trunc(parsed->Serial);
+        const bool dateMarks = Contains(trimmed, u'.') || Contains(trimmed, u'/') || Contains(trimmed, u'-') ||
+                               Contains(trimmed, Settings.DateSeparator);
+        const bool timeMarks = Contains(trimmed, u':') || Contains(trimmed, Settings.TimeSeparator);
+        const bool isDate = parsed->HasDate && dateMarks && days >= 1;
+        const bool isTime = parsed->HasTime && timeMarks;
+        const bool dottedTime = days == 0 && IsDottedDigitGroups(trimmed);
+        if ((isDate || isTime) && !dottedTime) {
+            const WideString dateFormat =
+                DateFormat.empty() ? NumberFormatFromPattern(Settings.ShortDateFormat) : WithAmPmMarker(DateFormat);
+            const WideString timeFormat =
+                TimeFormat.empty() ? NumberFormatFromPattern(Settings.ShortTimeFormat) : WithAmPmMarker(TimeFormat);
+            TTextValue result;
+            result.Kind = TTextValueKind::DateTime;
+            result.Value = TVariant::FromDate(parsed->Serial);
+            result.NumberFormat = isDate && isTime ? dateFormat + u" " + timeFormat : isDate ? dateFormat : timeFormat;
+            return result;
+        }
+    }
+
+    return TTextValue{TTextValueKind::Text, TVariant::FromString(WideString(Text)), std::nullopt};
+}
+
+TTextValue TextToValue(std::u16string_view Text, const TFormatSettings& Settings, std::u16string_view DateFormat,
+                       std::u16string_view TimeFormat) {
+    return TextToValue(Text, Settings, DateFormat, TimeFormat, CurrentLocalYear());
+}
+
+}  // namespace zoz

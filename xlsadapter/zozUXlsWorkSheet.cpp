@@ -1,0 +1,465 @@
+#include "zozUXlsWorkSheet.h"
+
+#include <iterator>
+
+#include "zozUExcelRecords.h"
+#include "zozUOle2Impl.h"
+#include "zozUStreams.h"
+#include "zozUXlsFormula.h"
+#include "zozUXlsSST.h"
+#include "zozUXlsWorkbookGlobals.h"
+#include "zozXlsBaseTemplateStore.h"
+
+namespace zoz {
+
+// ---- Loading ----
+
+// Reads one worksheet section: notes what each record tells the sheet, then
+// hands it to the first route that takes its class, or keeps it in the
+// sheet's current record list.
+class TWorkSheetLoader {
+public:
+    TWorkSheetLoader(TWorkSheet& aSheet, TDataInput& aDataStream, TRecordHeader& aRecordHeader, TSST& aSST)
+        : FSheet(aSheet), FDataStream(aDataStream), FRecordHeader(aRecordHeader), FSST(aSST),
+          FCurrent(&aSheet.FMiscRecords1) {}
+
+    void Load() {
+        uint16_t id = 0;
+        do {
+            id = FRecordHeader.Id;
+            std::unique_ptr<TBaseRecord> record = LoadRecord(FDataStream, FRecordHeader);
+            Note(*record);
+            Route(record);
+        } while (id != TEOFRecord::kId);
+    }
+
+private:
+    using THandler = void (TWorkSheetLoader::*)(std::unique_ptr<TBaseRecord>&);
+    struct TRoute {
+        bool (*Matches)(const TBaseRecord&);
+        THandler Handle;
+    };
+    template <class T>
+    static bool Is(const TBaseRecord& aRecord) {
+        return dynamic_cast<const T*>(&aRecord) != nullptr;
+    }
+    static const TRoute kRoutes[];
+
+    // DEFCOLWIDTH in characters that a STANDARDWIDTH is taken over.
+    static constexpr uint16_t kPlainDefColWidth = 8;
+
+    void Note(TBaseRecord& aRecord) {
+        if (Is<TWindow2Record>(aRecord)) FCurrent = &FSheet.FMiscRecords2;
+        if (auto* formula = dynamic_cast<TFormulaRecord*>(&aRecord)) FLastFormula = formula;
+        if (const auto* r = dynamic_cast<const TDefColWidthRecord*>(&aRecord)) {
+            if (!FStandardWidthUsed || r->Width() != kPlainDefColWidth) {
+                FSheet.FDefColWidth = r->Width() * TWorkSheet::kCharWidth;
+                FDefColWidth = r->Width();
+            }
+        }
+        if (const auto* r = dynamic_cast<const TStandardWidthRecord*>(&aRecord)) {
+            if (FDefColWidth == kPlainDefColWidth) {
+                FSheet.FDefColWidth = r->Width();
+                FStandardWidthUsed = true;
+            }
+        }
+        if (const auto* r = dynamic_cast<const TDefRowHeightRecord*>(&aRecord)) FSheet.FDefRowHeight = r->Height();
+        if (auto* label = dynamic_cast<TLabelSSTRecord*>(&aRecord)) label->AttachToSST(&FSST);
+    }
+
+    void Route(std::unique_ptr<TBaseRecord>& aRecord);
+
+    TFormulaRecord& LastFormula() const {
+        if (FLastFormula == nullptr) Raise(Msg::ErrExcelInvalid);
+        return *FLastFormula;
+    }
+
+    void Refuse(std::unique_ptr<TBaseRecord>&) { Raise(Msg::ErrExcelInvalid); }
+    void Drop(std::unique_ptr<TBaseRecord>&) {}
+    void TakeDrawing(std::unique_ptr<TBaseRecord>& r) {
+        FSheet.FDrawing.LoadFromStream(FDataStream, FRecordHeader, RecordAs<TDrawingRecord>(r),
+                                       FSheet.WorkbookGlobals());
+    }
+    void TakeDimensions(std::unique_ptr<TBaseRecord>& r) {
+        FSheet.FOriginalDimensions = static_cast<const TDimensionsRecord&>(*r).Dim();
+    }
+    void TakeNote(std::unique_ptr<TBaseRecord>& r) { FSheet.FNotes.AddRecord(RecordAs<TNoteRecord>(r)); }
+    void TakeColInfo(std::unique_ptr<TBaseRecord>& r) {
+        FSheet.FColumns.AddRecord(static_cast<const TColInfoRecord&>(*r));
+    }
+    void TakeCell(std::unique_ptr<TBaseRecord>& r) {
+        const int32_t row = static_cast<const TCellRecord&>(*r).Row();
+        FSheet.FCells.AddCell(RecordAs<TCellRecord>(r), row);
+    }
+    void TakeMultipleCells(std::unique_ptr<TBaseRecord>& r) {
+        FSheet.FCells.AddMultipleCells(static_cast<const TMultipleValueRecord&>(*r));
+    }
+    void TakeRow(std::unique_ptr<TBaseRecord>& r) { FSheet.FCells.AddRow(RecordAs<TRowRecord>(r)); }
+    void TakeCondFmt(std::unique_ptr<TBaseRecord>& r) {
+        auto entry = std::make_unique<TCondFmt>();
+        entry->LoadFromStream(FDataStream, FRecordHeader, RecordAs<TCondFmtRecord>(r));
+        FSheet.FRanges.Add(std::move(entry));
+    }
+    void TakeMergedCells(std::unique_ptr<TBaseRecord>& r) {
+        FSheet.FRanges.AddMergedCells(static_cast<const TCellMergingRecord&>(*r));
+    }
+    void TakeHLink(std::unique_ptr<TBaseRecord>& r) { FSheet.FHLinks.Add(RecordAs<THLinkRecord>(r)); }
+    void TakeShrFmla(std::unique_ptr<TBaseRecord>& r) {
+        const TFormulaRecord& formula = LastFormula();
+        auto& shared = static_cast<TShrFmlaRecord&>(*r);
+        shared.SetKey(static_cast<uint32_t>(formula.Column()) * 65536u + formula.Row());
+        FShrFmlas.Add(RecordAs<TShrFmlaRecord>(r));
+    }
+    void TakeHPageBreaks(std::unique_ptr<TBaseRecord>& r) {
+        FSheet.FHPageBreaks.Add(RecordAs<THPageBreakRecord>(r));
+    }
+    void TakeVPageBreaks(std::unique_ptr<TBaseRecord>& r) {
+        FSheet.FVPageBreaks.Add(RecordAs<TVPageBreakRecord>(r));
+    }
+    void TakeString(std::unique_ptr<TBaseRecord>& r) {
+        LastFormula().SetFormulaValue(TVariant::FromString(static_cast<const TStringRecord&>(*r).Value()));
+    }
+    void TakeArray(std::unique_ptr<TBaseRecord>& r) { LastFormula().SetArrayRecord(RecordAs<TArrayRecord>(r)); }
+    void TakeEOF(std::unique_ptr<TBaseRecord>& r) { FSheet.FEOF = RecordAs<TEOFRecord>(r); }
+    void TakeCodeName(std::unique_ptr<TBaseRecord>& r) { FSheet.TakeCodeName(RecordAs<TCodeNameRecord>(r)); }
+
+    TWorkSheet& FSheet;
+    TDataInput& FDataStream;
+    TRecordHeader& FRecordHeader;
+    TSST& FSST;
+    TBaseRecordList* FCurrent;
+    TFormulaRecord* FLastFormula = nullptr;
+    // The shared formulas, each keyed by the cell of the FORMULA before it.
+    // They live as long as the loading: they are not written back.
+    TRecordList<TShrFmlaRecord> FShrFmlas;
+    uint16_t FDefColWidth = kPlainDefColWidth;
+    bool FStandardWidthUsed = false;
+};
+
+// First match wins; records of other classes stay in the current list.
+const TWorkSheetLoader::TRoute TWorkSheetLoader::kRoutes[] = {
+    {Is<TBOFRecord>, &TWorkSheetLoader::Refuse},
+    {Is<TDrawingRecord>, &TWorkSheetLoader::TakeDrawing},
+    {Is<TIgnoreRecord>, &TWorkSheetLoader::Drop},
+    {Is<TDimensionsRecord>, &TWorkSheetLoader::TakeDimensions},
+    {Is<TNoteRecord>, &TWorkSheetLoader::TakeNote},
+    {Is<TColInfoRecord>, &TWorkSheetLoader::TakeColInfo},
+    {Is<TCellRecord>, &TWorkSheetLoader::TakeCell},
+    {Is<TMultipleValueRecord>, &TWorkSheetLoader::TakeMultipleCells},
+    {Is<TRowRecord>, &TWorkSheetLoader::TakeRow},
+    {Is<TCondFmtRecord>, &TWorkSheetLoader::TakeCondFmt},
+    {Is<TCellMergingRecord>, &TWorkSheetLoader::TakeMergedCells},
+    {Is<THLinkRecord>, &TWorkSheetLoader::TakeHLink},
+    {Is<TShrFmlaRecord>, &TWorkSheetLoader::TakeShrFmla},
+    {Is<THPageBreakRecord>, &TWorkSheetLoader::TakeHPageBreaks},
+    {Is<TVPageBreakRecord>, &TWorkSheetLoader::TakeVPageBreaks},
+    {Is<TStringRecord>, &TWorkSheetLoader::TakeString},
+    {Is<TArrayRecord>, &TWorkSheetLoader::TakeArray},
+    {Is<TEOFRecord>, &TWorkSheetLoader::TakeEOF},
+    {Is<TCodeNameRecord>, &TWorkSheetLoader::TakeCodeName},
+};
+
+void TWorkSheetLoader::Route(std::unique_ptr<TBaseRecord>& aRecord) {
+    for (const TRoute& route : kRoutes)
+        if (route.Matches(*aRecord)) return (this->*route.Handle)(aRecord);
+    FSheet.LinkShortcut(*aRecord);
+    FCurrent->Add(std::move(aRecord));
+}
+
+// ---- TWorkSheet ----
+
+TWorkSheet::TWorkSheet(TWorkbookGlobals& aWorkbookGlobals)
+    : TSheet(aWorkbookGlobals), FCells(aWorkbookGlobals.SST(), FColumns) {}
+
+TWorkSheet::~TWorkSheet() = default;
+
+void TWorkSheet::Clear() {
+    TSheet::Clear();
+    FMiscRecords1.Clear();
+    FMiscRecords2.Clear();
+    FHPageBreaks.Clear();
+    FVPageBreaks.Clear();
+    FDrawing.Clear();
+    FCells.Clear();
+    FRanges.Clear();
+    FNotes.Clear();
+    FColumns.Clear();
+    FHLinks.Clear();
+    FDefRowHeight = kDefaultRowHeight;
+    FDefColWidth = kDefaultColWidth;
+}
+
+void TWorkSheet::LoadFromStream(TDataInput& DataStream, TRecordHeader& RecordHeader,
+                                std::unique_ptr<TBOFRecord> First, TSST& SST) {
+    XlsCheck(&SST == &WorkbookGlobals().SST());
+    Clear();
+    TWorkSheetLoader loader(*this, DataStream, RecordHeader, SST);
+    loader.Load();
+    FCells.FixRows();
+    FBOF = std::move(First);
+}
+
+std::unique_ptr<TWorkSheet> TWorkSheet::CreateFromData(TWorkbookGlobals& aWorkbookGlobals, TSST& SST) {
+    auto sheet = std::make_unique<TWorkSheet>(aWorkbookGlobals);
+    sheet->LoadFromTemplate(SST);
+    return sheet;
+}
+
+void TWorkSheet::ClearValues() {
+    Clear();
+    LoadFromTemplate(WorkbookGlobals().SST());
+}
+
+void TWorkSheet::LoadFromTemplate(TSST& SST) {
+    const std::span<const uint8_t> bytes = EmbeddedEmptySheet();
+    TMemoryStream file(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    TOle2File container(file);
+    container.SelectStream(MsgWide(Msg::TxtWorkbookStream));
+    TRecordHeader header;
+    ReadRecordHeader(container, header);
+    // The template's globals come first; the new sheet takes none of them.
+    uint16_t id = 0;
+    do {
+        id = header.Id;
+        LoadRecord(container, header);
+    } while (id != TEOFRecord::kId);
+    std::unique_ptr<TBaseRecord> first = LoadRecord(container, header);
+    if (dynamic_cast<TBOFRecord*>(first.get()) == nullptr) Raise(Msg::ErrExcelInvalid);
+    LoadFromStream(container, header, RecordAs<TBOFRecord>(first), SST);
+}
+
+// ---- Saving ----
+
+int64_t TWorkSheet::FixTotalSize(bool NeedsRecalc) {
+    return TSheet::TotalSize() + FMiscRecords1.TotalSize() + FMiscRecords2.TotalSize() + FHPageBreaks.TotalSize() +
+           FVPageBreaks.TotalSize() + FCells.FixTotalSize(NeedsRecalc) + FRanges.TotalSize() + FDrawing.TotalSize() +
+           FNotes.TotalSize() + FColumns.TotalSize() + FHLinks.TotalSize();
+}
+
+int64_t TWorkSheet::TotalRangeSize(const TXlsCellRange& /*CellRange*/) { return TotalSize(); }
+
+void TWorkSheet::SaveToStream(TDataOutput& DataStream) {
+    if (FBOF == nullptr || FEOF == nullptr) Raise(Msg::ErrSectionNotLoaded);
+    FBOF->SaveToStream(DataStream);
+    if (FGuts != nullptr && FGuts->RecalcNeeded()) {
+        FGuts->SetRowLevel(FCells.RowList().CalcGuts());
+        FGuts->SetColLevel(FColumns.CalcGuts());
+        FGuts->SetRecalcNeeded(false);
+    }
+    FMiscRecords1.SaveToStream(DataStream);
+    FHPageBreaks.SaveToStream(DataStream);
+    FVPageBreaks.SaveToStream(DataStream);
+    FColumns.SaveToStream(DataStream);
+    FCells.SaveToStream(DataStream);
+    FDrawing.SaveToStream(DataStream);
+    FNotes.SaveToStream(DataStream);
+    FMiscRecords2.SaveToStream(DataStream);
+    FRanges.SaveToStream(DataStream);
+    FHLinks.SaveToStream(DataStream);
+    SaveCodeName(DataStream);
+    FEOF->SaveToStream(DataStream);
+}
+
+void TWorkSheet::SaveRangeToStream(TDataOutput& DataStream, const TXlsCellRange& /*CellRange*/) {
+    SaveToStream(DataStream);
+}
+
+// ---- Copying ----
+
+std::unique_ptr<TSheet> TWorkSheet::DoCopyTo() const {
+    auto copy = std::make_unique<TWorkSheet>(*FWorkbookGlobals);
+    CopyFrameTo(*copy);
+    copy->FMiscRecords1.CopyFrom(FMiscRecords1);
+    copy->FMiscRecords2.CopyFrom(FMiscRecords2);
+    copy->FHPageBreaks.CopyFrom(FHPageBreaks);
+    copy->FVPageBreaks.CopyFrom(FVPageBreaks);
+    copy->FDrawing.CopyFrom(FDrawing);
+    copy->FCells.CopyFrom(FCells);
+    copy->FRanges.CopyFrom(FRanges);
+    copy->FNotes.CopyFrom(FNotes);
+    copy->FColumns.CopyFrom(FColumns);
+    copy->FHLinks.CopyFrom(FHLinks);
+    copy->FDefColWidth = FDefColWidth;
+    copy->FDefRowHeight = FDefRowHeight;
+    copy->FixShortcuts();
+    return copy;
+}
+
+// ---- Window ----
+
+void TWorkSheet::InsertAfterWindow2(std::unique_ptr<TBaseRecord> aRecord) {
+    if (FMiscRecords2.Count() <= 1) return;
+    TBaseRecord& record = *aRecord;
+    FMiscRecords2.Insert(1, std::move(aRecord));
+    LinkShortcut(record);
+}
+
+void TWorkSheet::AddZoomRecord() { InsertAfterWindow2(TSCLRecord::CreateFromData(100)); }
+
+void TWorkSheet::InsertPane() {
+    constexpr size_t kPaneDataSize = 10;
+    InsertAfterWindow2(std::make_unique<TPaneRecord>(TPaneRecord::kId, TBytes(kPaneDataSize, 0)));
+}
+
+// ---- Outline ----
+
+void TWorkSheet::TouchGuts() {
+    if (FGuts == nullptr) {
+        constexpr size_t kGutsDataSize = 8;
+        size_t at = FMiscRecords1.Count();
+        for (size_t i = 0; i < FMiscRecords1.Count(); ++i) {
+            if (FMiscRecords1[i]->Id() == TDefRowHeightRecord::kId) {
+                at = i;
+                break;
+            }
+        }
+        auto guts = std::make_unique<TGutsRecord>(TGutsRecord::kId, TBytes(kGutsDataSize, 0));
+        FGuts = guts.get();
+        FMiscRecords1.Insert(at, std::move(guts));
+    }
+    FGuts->SetRecalcNeeded(true);
+}
+
+void TWorkSheet::SetColOulineLevel(int32_t aCol, int32_t Value) {
+    TouchGuts();
+    FColumns.SetColOutlineLevel(aCol, Value, FDefColWidth);
+}
+
+void TWorkSheet::SetRowOulineLevel(int32_t aRow, int32_t Value) {
+    TouchGuts();
+    FCells.RowList().SetRowOutlineLevel(aRow, Value);
+}
+
+// ---- Printing ----
+
+namespace {
+
+constexpr int32_t kMaxPrintValue = 0xFFFF;
+constexpr int32_t kDefaultResolution = 600;
+
+uint16_t CheckedPrintValue(int32_t Value, const char* aProperty) {
+    if (Value < 0 || Value > kMaxPrintValue) Raise(Msg::ErrIndexOutOfRange, Value, aProperty, 0, kMaxPrintValue);
+    return static_cast<uint16_t>(Value);
+}
+
+}  // namespace
+
+bool TWorkSheet::PrintToFit() const { return FWSBool != nullptr && FWSBool->FitToPage(); }
+
+void TWorkSheet::SetPrintToFit(bool Value) {
+    if (FWSBool != nullptr) FWSBool->SetFitToPage(Value);
+}
+
+bool TWorkSheet::PrintHCentered() const { return FHCenter != nullptr && FHCenter->Centered(); }
+
+void TWorkSheet::SetPrintHCentered(bool Value) {
+    if (FHCenter != nullptr) FHCenter->SetCentered(Value);
+}
+
+bool TWorkSheet::PrintVCentered() const { return FVCenter != nullptr && FVCenter->Centered(); }
+
+void TWorkSheet::SetPrintVCentered(bool Value) {
+    if (FVCenter != nullptr) FVCenter->SetCentered(Value);
+}
+
+int32_t TWorkSheet::PrintScale() const { return FSetup != nullptr ? FSetup->Scale() : 100; }
+
+void TWorkSheet::SetPrintScale(int32_t Value) {
+    const uint16_t v = CheckedPrintValue(Value, "PrintScale");
+    if (FSetup != nullptr) FSetup->SetScale(v);
+}
+
+int32_t TWorkSheet::PrintNumberOfHorizontalPages() const { return FSetup != nullptr ? FSetup->FitWidth() : 1; }
+
+void TWorkSheet::SetPrintNumberOfHorizontalPages(int32_t Value) {
+    if (FSetup != nullptr) FSetup->SetFitWidth(static_cast<uint16_t>(Value));
+}
+
+int32_t TWorkSheet::PrintNumberOfVerticalPages() const { return FSetup != nullptr ? FSetup->FitHeight() : 1; }
+
+void TWorkSheet::SetPrintNumberOfVerticalPages(int32_t Value) {
+    if (FSetup != nullptr) FSetup->SetFitHeight(static_cast<uint16_t>(Value));
+}
+
+int32_t TWorkSheet::PrintOptions() const { return FSetup != nullptr ? FSetup->Options() : 0; }
+
+void TWorkSheet::SetPrintOptions(int32_t Value) {
+    if (FSetup != nullptr) FSetup->SetOptions(static_cast<uint16_t>(Value));
+}
+
+int32_t TWorkSheet::PrintPaperSize() const { return FSetup != nullptr ? FSetup->PaperSize() : 1; }
+
+void TWorkSheet::SetPrintPaperSize(int32_t Value) {
+    const uint16_t v = CheckedPrintValue(Value, "PrintPaperSize");
+    if (FSetup != nullptr) FSetup->SetPaperSize(v);
+}
+
+int32_t TWorkSheet::PrintCopies() const { return FSetup != nullptr ? FSetup->Copies() : 1; }
+
+void TWorkSheet::SetPrintCopies(int32_t Value) {
+    const uint16_t v = CheckedPrintValue(Value, "PrintCopies");
+    if (FSetup != nullptr) FSetup->SetCopies(v);
+}
+
+int32_t TWorkSheet::PrintXResolution() const {
+    return FSetup != nullptr ? FSetup->HResolution() : kDefaultResolution;
+}
+
+void TWorkSheet::SetPrintXResolution(int32_t Value) {
+    const uint16_t v = CheckedPrintValue(Value, "PrintXResolution");
+    if (FSetup != nullptr) FSetup->SetHResolution(v);
+}
+
+int32_t TWorkSheet::PrintYResolution() const {
+    return FSetup != nullptr ? FSetup->VResolution() : kDefaultResolution;
+}
+
+void TWorkSheet::SetPrintYResolution(int32_t Value) {
+    const uint16_t v = CheckedPrintValue(Value, "PrintYResolution");
+    if (FSetup != nullptr) FSetup->SetVResolution(v);
+}
+
+TPrinterDriverSettings TWorkSheet::PrinterDriverSettings() const {
+    if (FPrinterDriverSettings == nullptr) return {};
+    return {FPrinterDriverSettings->Environment(), FPrinterDriverSettings->DriverData()};
+}
+
+void TWorkSheet::SetPrinterDriverSettings(const TPrinterDriverSettings& Value) {
+    for (size_t i = FMiscRecords1.Count(); i-- > 0;) {
+        if (FMiscRecords1[i]->Id() != TPlsRecord::kId) continue;
+        ForgetShortcut(FMiscRecords1[i]);
+        FMiscRecords1.Delete(i);
+    }
+    if (Value.Data.empty()) return;
+    size_t at = FMiscRecords1.Count();
+    for (size_t i = 0; i < FMiscRecords1.Count(); ++i)
+        if (FMiscRecords1[i] == FSetup) at = i;
+    std::unique_ptr<TPlsRecord> pls = TPlsRecord::CreateFromData(Value.OperatingEnviroment, Value.Data);
+    FPrinterDriverSettings = pls.get();
+    FMiscRecords1.Insert(at, std::move(pls));
+    SetPrintOptions(PrintOptions() & ~TSetupRecord::kOptNoPrinterSettings);
+}
+
+bool TWorkSheet::OutlineSummaryRowsBelowDetail() const {
+    return FWSBool == nullptr || FWSBool->OutlineSummaryRowsBelowDetail();
+}
+
+void TWorkSheet::SetOutlineSummaryRowsBelowDetail(bool Value) {
+    if (FWSBool != nullptr) FWSBool->SetOutlineSummaryRowsBelowDetail(Value);
+}
+
+bool TWorkSheet::OutlineSummaryColsRightOfDetail() const {
+    return FWSBool == nullptr || FWSBool->OutlineSummaryColsRightOfDetail();
+}
+
+void TWorkSheet::SetOutlineSummaryColsRightOfDetail(bool Value) {
+    if (FWSBool != nullptr) FWSBool->SetOutlineSummaryColsRightOfDetail(Value);
+}
+
+bool TWorkSheet::OutlineAutomaticStyles() const { return FWSBool != nullptr && FWSBool->OutlineAutomaticStyles(); }
+
+void TWorkSheet::SetOutlineAutomaticStyles(bool Value) {
+    if (FWSBool != nullptr) FWSBool->SetOutlineAutomaticStyles(Value);
+}
+
+}  // namespace zoz

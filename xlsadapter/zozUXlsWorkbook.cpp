@@ -1,0 +1,181 @@
+#include "zozUXlsWorkbook.h"
+
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "zozUExcelRecords.h"
+#include "zozUXlsCarriedSheets.h"
+#include "zozUXlsWorkSheet.h"
+
+namespace zoz {
+
+namespace {
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The decimal number one above the digits (which have no leading zeros).
+WideString Increment(WideString digits) {
+    for (size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != u'9') {
+            ++digits[i];
+            return digits;
+        }
+        digits[i] = u'0';
+    }
+    digits.insert(digits.begin(), u'1');
+    return digits;
+}
+
+// A code name for a sheet of that name that the set does not hold: the name
+// itself, else its root (the name without trailing digits) followed by the
+// numbers after the trailing digits, in turn.
+WideString FreeCodeName(const WideString& aSheetName, const std::set<WideString>& aTaken) {
+    size_t rootLength = aSheetName.size();
+    while (rootLength > 0 && IsDigit(aSheetName[rootLength - 1])) --rootLength;
+    const WideString root = aSheetName.substr(0, rootLength);
+    const std::u16string_view digits = std::u16string_view(aSheetName).substr(rootLength);
+    const size_t significant = digits.find_first_not_of(u'0');
+    WideString number = significant == digits.npos ? WideString(1, u'0') : WideString(digits.substr(significant));
+
+    WideString candidate = aSheetName;
+    while (aTaken.contains(UpperCase(candidate))) {
+        number = Increment(std::move(number));
+        candidate = root;
+        candidate += number;
+    }
+    return candidate;
+}
+
+}  // namespace
+
+TWorkbook::TWorkbook() = default;
+
+TWorkbook::~TWorkbook() { FSheets.Clear(); }
+
+// ---- Loading ----
+
+void TWorkbook::LoadFromStream(TDataInput& DataStream) {
+    FSheets.Clear();
+    FGlobals.Clear();
+    TRecordHeader header;
+    ReadRecordHeader(DataStream, header);
+    while (!DataStream.NextEof(3) && header.Id != 0) {
+        std::unique_ptr<TBaseRecord> record = LoadRecord(DataStream, header);
+        if (dynamic_cast<TBOFRecord*>(record.get()) != nullptr)
+            LoadSection(DataStream, header, RecordAs<TBOFRecord>(record));
+        else if (dynamic_cast<TEOFRecord*>(record.get()) == nullptr)
+            Raise(Msg::ErrExcelInvalid);
+        if (FGlobals.SheetCount() > 0 && SheetCount() >= FGlobals.SheetCount()) break;
+    }
+    FGlobals.SST().Sort();
+}
+
+void TWorkbook::LoadSection(TDataInput& DataStream, TRecordHeader& RecordHeader, std::unique_ptr<TBOFRecord> First) {
+    const uint16_t type = First->BOFType();
+    // Sheets hold on to the globals' string table, which loading the globals
+    // replaces: the globals come once, before every sheet.
+    const bool globalsLoaded = FGlobals.BOF() != nullptr;
+    if (globalsLoaded == (type == TBOFRecord::kGlobals)) Raise(Msg::ErrExcelInvalid);
+    if (type == TBOFRecord::kGlobals) return FGlobals.LoadFromStream(DataStream, RecordHeader, std::move(First), FGlobals.SST());
+
+    std::unique_ptr<TSheet> sheet;
+    if (type == TBOFRecord::kWorksheet)
+        sheet = std::make_unique<TWorkSheet>(FGlobals);
+    else if (type == TBOFRecord::kChart)
+        sheet = std::make_unique<TXlsChart>(FGlobals);
+    else
+        sheet = std::make_unique<TXlsUnsupportedSheet>(FGlobals);
+    TSheet& section = *sheet;
+    FSheets.Add(std::move(sheet));
+    section.LoadFromStream(DataStream, RecordHeader, std::move(First), FGlobals.SST());
+}
+
+// ---- Saving ----
+
+void TWorkbook::AssignCodeNames() {
+    std::set<WideString> taken;
+    if (!FGlobals.CodeName().empty()) taken.insert(UpperCase(FGlobals.CodeName()));
+    for (const auto& sheet : FSheets)
+        if (const WideString name = sheet->CodeName(); !name.empty()) taken.insert(UpperCase(name));
+    for (int32_t i = 0; i < SheetCount(); ++i) {
+        TSheet& sheet = *FSheets[static_cast<size_t>(i)];
+        if (!sheet.CodeName().empty()) continue;
+        const WideString name = FreeCodeName(FGlobals.GetSheetName(i), taken);
+        taken.insert(UpperCase(name));
+        sheet.SetCodeName(name);
+    }
+}
+
+void TWorkbook::CheckVisibility() {
+    int32_t firstVisible = -1;
+    for (int32_t i = SheetCount() - 1; i >= 0; --i) {
+        if (FGlobals.GetSheetVisible(i) == TXlsSheetVisible::sv_Visible)
+            firstVisible = i;
+        else if (FSheets[static_cast<size_t>(i)]->Selected())
+            Raise(Msg::ErrSelectVisibleSheet);
+    }
+    if (firstVisible < 0) Raise(Msg::ErrNoVisibleSheets);
+    FGlobals.SetFirstSheetVisible(firstVisible);
+}
+
+void TWorkbook::SaveToStream(TDataOutput& DataStream, bool NeedsRecalc) {
+    if (FGlobals.HasMacro()) AssignCodeNames();
+    for (const auto& sheet : FSheets) sheet->FixRows();
+
+    FGlobals.SST().FixRefs();
+    int64_t offset = FGlobals.TotalSize();
+    if (FGlobals.SheetCount() != SheetCount()) Raise(Msg::ErrExcelInvalid);
+    for (int32_t i = 0; i < SheetCount(); ++i) {
+        FGlobals.SheetSetOffset(i, static_cast<uint32_t>(offset));
+        offset += FSheets[static_cast<size_t>(i)]->FixTotalSize(NeedsRecalc);
+    }
+    CheckVisibility();
+
+    FGlobals.SaveToStream(DataStream);
+    for (const auto& sheet : FSheets) sheet->SaveToStream(DataStream);
+}
+
+// ---- Queries ----
+
+void TWorkbook::SetActiveSheet(int32_t Value) {
+    for (const auto& sheet : FSheets) sheet->SetSelected(false);
+    FGlobals.SetActiveSheet(Value);
+    if (Value >= 0 && Value < SheetCount()) FSheets[static_cast<size_t>(Value)]->SetSelected(true);
+}
+
+bool TWorkbook::IsWorksheet(int32_t Index) const { return Index >= 0 && Index < SheetCount() && WorkSheets(Index); }
+
+TWorkSheet* TWorkbook::WorkSheets(int32_t index) const {
+    XlsCheck(index >= 0, Msg::ChkIndexOutOfRange);
+    return dynamic_cast<TWorkSheet*>(FSheets[static_cast<size_t>(index)]);
+}
+
+// ---- Sheet edits ----
+
+void TWorkbook::InsertSheets(int32_t CopyFrom, int32_t InsertBefore, int32_t SheetCount) {
+    const int32_t count = this->SheetCount();
+    if (CopyFrom >= count) Raise(Msg::ErrInvalidSheetNumber, CopyFrom, -1, count - 1);
+    if (InsertBefore < 0 || InsertBefore > count) Raise(Msg::ErrInvalidSheetNumber, InsertBefore, 0, count);
+
+    // Every new sheet is made before anything changes, so that a failure
+    // leaves the workbook as it was.
+    const TSheet* source = CopyFrom >= 0 ? FSheets[static_cast<size_t>(CopyFrom)] : nullptr;
+    std::vector<std::unique_ptr<TSheet>> added;
+    for (int32_t i = 0; i < SheetCount; ++i)
+        added.push_back(source != nullptr ? source->CopyTo() : TWorkSheet::CreateFromData(FGlobals, FGlobals.SST()));
+
+    const uint16_t optionFlags = source != nullptr ? FGlobals.GetSheetOptionFlags(CopyFrom) : 0;
+    FGlobals.InsertSheets(CopyFrom, InsertBefore, optionFlags, MsgWide(Msg::TxtSheetPrefix), SheetCount);
+    for (auto& sheet : added) FSheets.Insert(static_cast<size_t>(InsertBefore), std::move(sheet));
+}
+
+void TWorkbook::DeleteSheets(int32_t SheetPos, int32_t SheetCount) {
+    if (SheetPos < 0 || SheetPos > this->SheetCount())
+        Raise(Msg::ErrInvalidSheetNumber, SheetPos, 0, this->SheetCount());
+    FGlobals.DeleteSheets(SheetPos, SheetCount);
+    for (int32_t i = 0; i < SheetCount && SheetPos < this->SheetCount(); ++i)
+        FSheets.Delete(static_cast<size_t>(SheetPos));
+}
+
+}  // namespace zoz

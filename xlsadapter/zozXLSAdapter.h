@@ -1,0 +1,367 @@
+// The workbook file of BIFF8 ".xls" workbooks: TXLSFile implements the
+// file interface over an in-memory TWorkbook, keeps the streams of the opened
+// compound file that the engine does not interpret, and turns cell texts into
+// typed values. TXLSAdapter makes such files and supplies their settings.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zozUExcelAdapter.h"
+#include "zozXlsBaseTemplateStore.h"
+
+namespace zoz {
+
+class TWorkbook;
+class TWorkSheet;
+
+// A file a save writes. Commit pushes every byte written to the file and
+// raises when the system refuses; the save renames the file only after it.
+class TSaveFileStream : public TStream {
+public:
+    virtual void Commit() = 0;
+};
+
+// Makes the stream a save writes the named (new, empty) file through.
+using TSaveStreamFactory = std::function<std::unique_ptr<TSaveFileStream>(const std::string& FileName)>;
+
+// Raises the general exception "<Operation> is not supported yet": the
+// operations whose engine parts are still missing use it.
+[[noreturn]] void RaiseNotSupportedYet(std::string_view Operation);
+
+// The save stream over a file on disk.
+std::unique_ptr<TSaveFileStream> CreateSaveFileStream(const std::string& FileName);
+
+class TXLSAdapter : public TExcelAdapter {
+public:
+    TXLSAdapter() = default;
+    ~TXLSAdapter() override;
+
+    // A TXLSFile bound to this adapter, carrying AllowOverwritingFiles.
+    std::unique_ptr<TExcelFile> GetWorkbook() override;
+
+    // When set, files are read from the store instead of the disk. The
+    // store stays the application's and must outlive the files.
+    TXlsBaseTemplateStore* TemplateStore = nullptr;
+    TExcelSaveFormatNativeSet SaveFormat{TExcelSaveFormatNative::snXLS};
+    bool AllowOverwritingFiles = false;
+};
+
+class TXLSFile final : public TExcelFile {
+public:
+    // Without an adapter the file reads from disk, saves only snXLS and has
+    // no search folder.
+    explicit TXLSFile(TXLSAdapter* aAdapter = nullptr, bool aAllowOverwritingFiles = false);
+    ~TXLSFile() override;
+
+    // ---- Cells, comments and pictures of a row ----
+    TVariant GetCellValue(int32_t aRow, int32_t aCol) override;
+    void SetCellValue(int32_t aRow, int32_t aCol, const TVariant& Value) override;
+    TXlsCellValue GetCellValueX(int32_t aRow, int32_t aCol) override;
+    void SetCellValueX(int32_t aRow, int32_t aCol, const TXlsCellValue& Value) override;
+    WideString GetCellFormula(int32_t aRow, int32_t aCol) override;
+    void SetCellFormula(int32_t aRow, int32_t aCol, const WideString& Value) override;
+    int32_t GetCommentsCount(int32_t aRow) override;
+    WideString GetCommentText(int32_t aRow, int32_t aPos) override;
+    int32_t GetCommentColumn(int32_t aRow, int32_t aPos) override;
+    WideString GetPictureName(int32_t aRow, int32_t aPos) override;
+    int32_t GetPicturesCount(int32_t aRow) override;
+
+    // ---- Defined names (1-based index) ----
+    int32_t RangeCount() override;
+    WideString GetRangeName(int32_t index) override;
+    int32_t GetRangeR1(int32_t index) override;
+    int32_t GetRangeR2(int32_t index) override;
+    int32_t GetRangeC1(int32_t index) override;
+    int32_t GetRangeC2(int32_t index) override;
+    void SetRangeR1(int32_t index, int32_t Value) override;
+    void SetRangeR2(int32_t index, int32_t Value) override;
+    void SetRangeC1(int32_t index, int32_t Value) override;
+    void SetRangeC2(int32_t index, int32_t Value) override;
+    int32_t GetRangeSheet(int32_t index) override;
+
+    // ---- The active sheet ----
+    int32_t ActiveSheet() override;
+    void SetActiveSheet(int32_t Value) override;
+    WideString ActiveSheetName() override;
+    void SetActiveSheetName(const WideString& Value) override;
+    WideString ActiveSheetCodeName() override;
+    void SetActiveSheetCodeName(const WideString& Value) override;
+    TXlsSheetVisible ActiveSheetVisible() override;
+    void SetActiveSheetVisible(TXlsSheetVisible Value) override;
+
+    // ---- Sizes and hidden state (heights in twips, widths in 1/256 character) ----
+    int32_t GetColumnWidth(int32_t aCol) override;
+    int32_t GetColumnWidthHiddenIsZero(int32_t aCol) override;
+    int32_t GetRowHeight(int32_t aRow) override;
+    int32_t RowHeightHiddenIsZero(int32_t aRow) override;
+    void SetColumnWidth(int32_t aCol, int32_t Value) override;
+    void SetRowHeight(int32_t aRow, int32_t Value) override;
+    bool GetRowHidden(int32_t aRow) override;
+    bool GetColumnHidden(int32_t aCol) override;
+    void SetRowHidden(int32_t aRow, bool Value) override;
+    void SetColumnHidden(int32_t aCol, bool Value) override;
+    int32_t DefaultColWidth() override;
+    int32_t DefaultRowHeight() override;
+    bool GetAutoRowHeight(int32_t aRow) override;
+    void SetAutoRowHeight(int32_t aRow, bool Value) override;
+
+    // ---- Formats, fonts and palette ----
+    int32_t GetColumnFormat(int32_t aCol) override;
+    int32_t GetRowFormat(int32_t aRow) override;
+    void SetColumnFormat(int32_t aCol, int32_t Value) override;
+    void SetRowFormat(int32_t aRow, int32_t Value) override;
+    int32_t GetCellFormat(int32_t aRow, int32_t aCol) override;
+    void SetCellFormat(int32_t aRow, int32_t aCol, int32_t Value) override;
+    uint32_t GetColorPalette(int32_t Index) override;
+    void SetColorPalette(int32_t Index, uint32_t Value) override;
+    TCellFont GetFontList(int32_t index) override;
+    void SetFontList(int32_t index, const TCellFont& Value) override;
+    TCellFormat GetFormatList(int32_t index) override;
+    void SetFormatList(int32_t index, const TCellFormat& Value) override;
+
+    // ---- Page and window settings of the active sheet ----
+    WideString PageFooter() override;
+    WideString PageHeader() override;
+    void SetPageFooter(const WideString& Value) override;
+    void SetPageHeader(const WideString& Value) override;
+    bool ShowGridLines() override;
+    void SetShowGridLines(bool Value) override;
+    bool ShowGridHeaders() override;
+    void SetShowGridHeaders(bool Value) override;
+    bool PrintGridLines() override;
+    void SetPrintGridLines(bool Value) override;
+    int32_t SheetZoom() override;
+    void SetSheetZoom(int32_t Value) override;
+    TXlsMargins Margins() override;
+    void SetMargins(const TXlsMargins& Value) override;
+    int32_t PrintNumberOfHorizontalPages() override;
+    int32_t PrintNumberOfVerticalPages() override;
+    int32_t PrintScale() override;
+    uint8_t PrintOptions() override;
+    bool PrintToFit() override;
+    void SetPrintNumberOfHorizontalPages(int32_t Value) override;
+    void SetPrintNumberOfVerticalPages(int32_t Value) override;
+    void SetPrintScale(int32_t Value) override;
+    void SetPrintOptions(uint8_t Value) override;
+    void SetPrintToFit(bool Value) override;
+    bool PrintHCentered() override;
+    bool PrintVCentered() override;
+    void SetPrintHCentered(bool Value) override;
+    void SetPrintVCentered(bool Value) override;
+    int32_t PrintCopies() override;
+    TPrinterDriverSettings PrinterDriverSettings() override;
+    int32_t PrintPaperSize() override;
+    int32_t PrintXResolution() override;
+    int32_t PrintYResolution() override;
+    void SetPrintCopies(int32_t Value) override;
+    void SetPrinterDriverSettings(const TPrinterDriverSettings& Value) override;
+    void SetPrintPaperSize(int32_t Value) override;
+    void SetPrintXResolution(int32_t Value) override;
+    void SetPrintYResolution(int32_t Value) override;
+    bool InvalidateFormulas() override;
+    void SetInvalidateFormulas(bool Value) override;
+    bool IsXltTemplate() override;
+    void SetIsXltTemplate(bool Value) override;
+
+    // ---- Merged ranges (1-based bounds) ----
+    TXlsCellRange GetCellMergedBounds(int32_t aRow, int32_t aCol) override;
+    TXlsCellRange GetCellMergedList(int32_t index) override;
+
+    // ---- Workbook options and outline settings ----
+    bool Options1904Dates() override;
+    bool OptionsR1C1() override;
+    bool OptionsSaveExternalLinkValues() override;
+    void SetOptions1904Dates(bool Value) override;
+    void SetOptionsR1C1(bool Value) override;
+    void SetOptionsSaveExternalLinkValues(bool Value) override;
+    bool OptionsPrecisionAsDisplayed() override;
+    void SetOptionsPrecisionAsDisplayed(bool Value) override;
+    bool OutlineSummaryColsRightOfDetail() override;
+    bool OutlineSummaryRowsBelowDetail() override;
+    bool OutlineAutomaticStyles() override;
+    void SetOutlineSummaryColsRightOfDetail(bool Value) override;
+    void SetOutlineSummaryRowsBelowDetail(bool Value) override;
+    void SetOutlineAutomaticStyles(bool Value) override;
+
+    // ---- File, sheets, rows and columns ----
+    void Connect() override;
+    void Disconnect() override;
+    void OpenFile(const WideString& FileName) override;
+    void OpenFileAndSearch(const WideString& FileName) override;
+    void NewFile(int32_t aSheetCount) override;
+    void LoadFromStream(TStream& aStream) override;
+    void CloseFile() override;
+    void InsertAndCopySheets(int32_t CopyFrom, int32_t InsertBefore, int32_t aSheetCount) override;
+    void ClearSheet() override;
+    void DeleteSheet(int32_t aSheetCount) override;
+    int32_t SheetCount() override;
+    void SelectSheet(int32_t SheetNo) override;
+    void DeleteMarkedRows(const WideString& Mark) override;
+    void MakePageBreaks(const WideString& Mark) override;
+    void InsertHPageBreak(int32_t aRow) override;
+    void InsertVPageBreak(int32_t aCol) override;
+    void DeleteHPageBreak(int32_t aRow) override;
+    void DeleteVPageBreak(int32_t aCol) override;
+    bool HasHPageBreak(int32_t aRow) override;
+    bool HasVPageBreak(int32_t aCol) override;
+    void RefreshPivotTables() override;
+    void RefreshChartRanges() override;
+    // The same defaults as the interface, for callers holding a TXLSFile.
+    void Save(bool AutoClose, const WideString& FileName, const TOnGetFileName& OnGetFileName = {},
+              const TOnGetOutStream& OnGetOutStream = {}, TStream* DataStream = nullptr) override;
+    void InsertAndCopyRows(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aCount,
+                           bool OnlyFormulas) override;
+    void InsertAndCopyCols(int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aCount,
+                           bool OnlyFormulas) override;
+    void DeleteRows(int32_t aRow, int32_t aCount) override;
+    void DeleteCols(int32_t aCol, int32_t aCount) override;
+    void BeginSheet() override;
+    void EndSheet(int32_t RowOffset) override;
+    bool CanOptimizeRead() override;
+
+    // ---- Names, pictures, comments, cell data ----
+    void AddRange(const TXlsNamedRange& NamedRange) override;
+    void AssignPicture(int32_t aRow, int32_t aPos, const TBytes& Pic, TXlsImgTypes PicType) override;
+    void AssignPicture(int32_t aRow, int32_t aPos, const TBytes& Pic, TXlsImgTypes PicType,
+                       const TImageProperties& Props, TXlsAnchorType Anchor) override;
+    void AssignPictureProperties(int32_t aRow, int32_t aPos, const TImageProperties& Props,
+                                 TXlsAnchorType Anchor) override;
+    void GetPicture(int32_t aRow, int32_t aPos, TStream& Pic, TXlsImgTypes& PicType, TClientAnchor& Anchor) override;
+    void DeleteImage(int32_t Index) override;
+    void ClearImage(int32_t Index) override;
+    void AddImage(const TBytes& Data, TXlsImgTypes DataType, const TImageProperties& Properties,
+                  TXlsAnchorType Anchor) override;
+    void AssignComment(int32_t aRow, int32_t aPos, const WideString& Comment) override;
+    void SetCellComment(int32_t aRow, int32_t aCol, const WideString& Value,
+                        const TImageProperties& Properties) override;
+    WideString GetCellComment(int32_t aRow, int32_t aCol) override;
+    int32_t CellCount(int32_t aRow) override;
+    TVariant GetCellData(int32_t aRow, int32_t aColOffset) override;
+    TXlsCellValue GetCellDataX(int32_t aRow, int32_t aColOffset) override;
+    void GetCellDataX2(int32_t aRow, int32_t aColOffset, TXlsCellValue& v, TRichString& RTF) override;
+    void AssignCellData(int32_t aRow, int32_t aColOffset, const TVariant& Value) override;
+    void AssignCellDataX(int32_t aRow, int32_t aColOffset, const TXlsCellValue& Value) override;
+    void AssignCellDataX2(int32_t aRow, int32_t aColOffset, const TXlsCellValue& Value,
+                          const TRichString& RTF) override;
+    void GetCellValueX2(int32_t aRow, int32_t aCol, TXlsCellValue& v, TRichString& RTF) override;
+    void AssignCellValueX2(int32_t aRow, int32_t aCol, const TXlsCellValue& Value, const TRichString& RTF) override;
+    void SetCellString(int32_t aRow, int32_t aCol, const WideString& Text, const WideString& DateFormat,
+                       const WideString& TimeFormat) override;
+    void SetCellString(int32_t aRow, int32_t aCol, const WideString& Text, const TCellFormat& Fm,
+                       const WideString& DateFormat, const WideString& TimeFormat) override;
+
+    // ---- Used area, indices, bounds ----
+    int32_t MaxRow() override;
+    int32_t MaxCol() override;
+    bool IsEmptyRow(int32_t aRow) override;
+    void SetCellFormulaX(int32_t aRow, int32_t aCol, const WideString& Formula, const TVariant& Value) override;
+    int32_t ColByIndex(int32_t aRow, int32_t Index) override;
+    int32_t ColIndexCount(int32_t aRow) override;
+    int32_t ColIndex(int32_t aRow, int32_t aCol) override;
+    void SetBounds(int32_t aRow) override;
+    int32_t GetFirstColumn() override;
+    void PrepareBlockData(int32_t R1, int32_t C1, int32_t R2, int32_t C2) override;
+    void AssignBlockData(int32_t aRow, int32_t aColOffset, const TVariant& Value) override;
+    void PasteBlockData() override;
+    bool IsWorksheet(int32_t index) override;
+    TUsedColors GetUsedPaletteColors() override;
+    int32_t FontListCount() override;
+    int32_t FormatListCount() override;
+    int32_t AddFormat(const TCellFormat& Fmt) override;
+    int32_t AddFont(const TCellFont& Fnt) override;
+    void MergeCells(int32_t FirstRow, int32_t FirstCol, int32_t LastRow, int32_t LastCol) override;
+    void UnMergeCells(int32_t FirstRow, int32_t FirstCol, int32_t LastRow, int32_t LastCol) override;
+    int32_t CellMergedListCount() override;
+    void CopyToClipboard() override;
+    void CopyToClipboard(const TXlsCellRange& Range) override;
+    void PasteFromClipboard(int32_t aRow, int32_t aCol) override;
+    void ParseComments() override;
+    int32_t HyperLinkCount() override;
+    THyperLink GetHyperLink(int32_t HyperLinkIndex) override;
+    void SetHyperLink(int32_t HyperLinkIndex, const THyperLink& Value) override;
+    TXlsCellRange GetHyperLinkCellRange(int32_t HyperLinkIndex) override;
+    void SetHyperLinkCellRange(int32_t HyperLinkIndex, const TXlsCellRange& CellRange) override;
+    void AddHyperLink(const TXlsCellRange& CellRange, const THyperLink& Value) override;
+    void DeleteHyperLink(int32_t HyperLinkIndex) override;
+    int32_t GetRowOutlineLevel(int32_t aRow) override;
+    void SetRowOutlineLevel(int32_t FirstRow, int32_t LastRow, int32_t Level) override;
+    int32_t GetColOutlineLevel(int32_t aCol) override;
+    void SetColOutlineLevel(int32_t FirstCol, int32_t LastCol, int32_t Level) override;
+    void FreezePanes(int32_t aRow, int32_t aCol) override;
+    void GetFrozenPanes(int32_t& aRow, int32_t& aCol) override;
+    void SplitWindow(int32_t xOffset, int32_t yOffset) override;
+    void GetSplitWindow(int32_t& xOffset, int32_t& yOffset) override;
+    void AutofitRow(int32_t row1, int32_t row2, bool AutofitNotAutofittingRows, bool keepHeightAutomatic,
+                    double adjustment) override;
+    void AutofitCol(int32_t Col1, int32_t Col2, bool IgnoreStrings, double Adjustment) override;
+    void AutofitRowsOnWorkbook(bool AutofitNotAutofittingRows, bool KeepSizesAutomatic, double Adjustment) override;
+    void SetAutoFilter(int32_t row, int32_t col1, int32_t col2) override;
+    void RemoveAutoFilter() override;
+    bool HasAutoFilter() override;
+    bool HasAutoFilter(int32_t row, int32_t col) override;
+    TXlsCellRange GetAutoFilterRange() override;
+    int32_t DefaultFormatId() override;
+    WideString FormatValue1904(const TVariant& V, const WideString& Format, int32_t& Color) override;
+
+    // ---- Beyond the file interface ----
+
+    bool IsFileModified() const noexcept { return FIsFileModified; }
+    bool AllowOverwritingFiles() const noexcept { return FAllowOverwritingFiles; }
+    void SetAllowOverwritingFiles(bool Value) noexcept { FAllowOverwritingFiles = Value; }
+    int32_t LastColumn() const noexcept { return FLastColumn; }
+    // The workbook between Connect and Disconnect, else nullptr.
+    TWorkbook* Workbook() const noexcept { return FWorkbook.get(); }
+    // Replaces the way a save makes the streams of the files it writes.
+    void SetSaveStreamFactory(TSaveStreamFactory aFactory) { FSaveStreamFactory = std::move(aFactory); }
+
+private:
+    // The workbook; "There is no open file" without one.
+    TWorkbook& Book() const;
+    // The 0-based position of the active sheet; an active sheet outside the
+    // workbook fails with the index message.
+    int32_t ActiveSheetIndex() const;
+    // The active sheet as a worksheet, or nullptr when it is another kind.
+    TWorkSheet* ActiveWorkSheet() const;
+    // The same, for operations that change the sheet: sets IsFileModified.
+    TWorkSheet* ModifiedWorkSheet();
+
+    // Opens the compound file on the stream, loads its workbook and keeps its
+    // other streams.
+    void LoadStep(TStream& aStream);
+    // Reads a file from the template store or from disk.
+    void LoadFile(const WideString& FileName);
+    // The name OpenFileAndSearch opens.
+    WideString SearchFile(const WideString& FileName) const;
+    // Writes the workbook as a compound file to the stream.
+    void WriteXls(TStream& OutStream);
+    // Saves in the format snXLS to the stream given or asked for, else to
+    // the file.
+    void SaveXls(const WideString& FileName, const TOnGetFileName& OnGetFileName, const TOnGetOutStream& OnGetOutStream,
+                 TStream* DataStream);
+    // Writes the workbook to a file through a temporary file beside it.
+    void SaveXlsFile(const WideString& FileName);
+    // Stores a cell text as a typed value with the cell format Fm, when
+    // given, else with the cell's own.
+    void StoreCellString(int32_t aRow, int32_t aCol, const WideString& Text, const TCellFormat* Fm,
+                         const WideString& DateFormat, const WideString& TimeFormat);
+
+    TXLSAdapter* FAdapter;
+    int32_t FActiveSheet = 1;
+    std::unique_ptr<TWorkbook> FWorkbook;
+    TBytes FOtherStreams;
+    int32_t FFirstColumn = 0;
+    int32_t FLastColumn = 0;
+    bool FAllowOverwritingFiles;
+    bool FIsFileModified = false;
+    // For each 1-based row, the drawing indices anchored in it.
+    std::map<int32_t, std::vector<int32_t>> FRowPictures;
+    TSaveStreamFactory FSaveStreamFactory = CreateSaveFileStream;
+};
+
+}  // namespace zoz
