@@ -61,8 +61,12 @@ TBytes TOle2Allocation::FatSectors(const std::vector<uint32_t>& copiedEntries) c
     TBytes out;
     out.reserve(static_cast<size_t>(FC) * EntriesPerSector() * 4);
     for (uint32_t next : copiedEntries) PutCardinal(out, next);
-    for (uint32_t s = FF; s < ReservedSector(); ++s) PutCardinal(out, s + 1);
-    PutCardinal(out, ENDOFCHAIN);
+    // The new stream's chain ends in its own last sector: readers that check
+    // a chain against the stream's size refuse one that runs on into the
+    // reserved sector. An empty stream starts at the reserved sector.
+    for (uint32_t s = FF; s + 1 < ReservedSector(); ++s) PutCardinal(out, s + 1);
+    if (FN > 0) PutCardinal(out, ENDOFCHAIN);
+    PutCardinal(out, FN > 0 ? FREESECT : ENDOFCHAIN);
     for (uint32_t i = 0; i < FD; ++i) PutCardinal(out, DIFSECT);
     for (uint32_t i = 0; i < FC; ++i) PutCardinal(out, FATSECT);
     out.resize(static_cast<size_t>(FC) * EntriesPerSector() * 4, 0xFF);

@@ -32,8 +32,8 @@ public:
     // The D DIF sectors, in order.
     TBytes DifSectors() const;
     // The C FAT sectors: the entries of the copied sectors, then the new
-    // stream's chain into the reserved sector, the DIF and FAT sectors' own
-    // marks and free entries to the end.
+    // stream's chain, the reserved sector as free, the DIF and FAT sectors'
+    // own marks and free entries to the end.
     TBytes FatSectors(const std::vector<uint32_t>& copiedEntries) const;
 
 private:

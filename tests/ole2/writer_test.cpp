@@ -103,9 +103,9 @@ TEST(Ole2Writer, EmptyCopyOfTheTemplateLayout) {
     ASSERT_EQ(fat.size(), 128u);
     for (uint32_t i = 0; i < 128; ++i) {
         uint32_t expected = kFreeSect;
-        if (i == 7 || i == 15 || i == 16 || i == 25) expected = kEndOfChain;
-        else if (i < 25) expected = i + 1;  // the two property streams, then the new stream up to the reserved sector
-        else if (i == 26) expected = kFatSect;
+        if (i == 7 || i == 15 || i == 16 || i == 24) expected = kEndOfChain;
+        else if (i < 24) expected = i + 1;  // the two property streams, then the new stream
+        else if (i == 26) expected = kFatSect;  // sector 25, the reserved one, stays free
         EXPECT_EQ(fat[i], expected) << "sector " << i;
     }
     EXPECT_EQ(Get32(copy, 44), 1u);
@@ -146,8 +146,9 @@ TEST(Ole2Writer, ReplacingTheStreamOfTheEmptyCopy) {
         EXPECT_EQ(copy.size(), 512 + (c.fatSector + 1) * 512u);
         EXPECT_EQ(Get32(copy, 76), c.fatSector);
         const std::vector<uint32_t> fat = ParseFat(copy);
-        for (uint32_t s = 17; s < c.reserved; ++s) EXPECT_EQ(fat[s], s + 1);
-        EXPECT_EQ(fat[c.reserved], kEndOfChain);
+        for (uint32_t s = 17; s + 1 < c.reserved; ++s) EXPECT_EQ(fat[s], s + 1);
+        EXPECT_EQ(fat[c.reserved - 1], kEndOfChain) << "the chain ends with the stream's own sectors";
+        EXPECT_EQ(fat[c.reserved], kFreeSect) << "the reserved sector is not part of the stream";
         EXPECT_EQ(fat[c.fatSector], kFatSect);
         EXPECT_EQ(Get32(copy, Sector(16) + 128 + 116), 17u);
         EXPECT_EQ(Get32(copy, Sector(16) + 128 + 120), c.recorded);
@@ -188,8 +189,9 @@ TEST(Ole2Writer, LargeStreamsGetDifSectors) {
         }
         const std::vector<uint32_t> fat = ParseFat(copy);
         ASSERT_EQ(fat.size(), k.c * 128u);
-        EXPECT_EQ(fat[F + k.n - 1], F + k.n);
-        EXPECT_EQ(fat[F + k.n], kEndOfChain);
+        EXPECT_EQ(fat[F + k.n - 2], F + k.n - 1);
+        EXPECT_EQ(fat[F + k.n - 1], kEndOfChain);
+        EXPECT_EQ(fat[F + k.n], kFreeSect);
         for (uint32_t j = 0; j < k.d; ++j) EXPECT_EQ(fat[firstDif + j], kDifSect);
         for (uint32_t j = 0; j < k.c; ++j) EXPECT_EQ(fat[firstFat + j], kFatSect);
         for (size_t j = firstFat + k.c; j < fat.size(); ++j) ASSERT_EQ(fat[j], kFreeSect);
