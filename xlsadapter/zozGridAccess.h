@@ -112,6 +112,8 @@ struct TGridPrintSettings {
     bool RepeatFixedCols = false;  // header columns on every page
 };
 
+inline constexpr int GridMaxOutlineLevel = 7;
+
 // Rows FirstRow to LastRow fold under one node of the given level.
 struct TGridOutlineNode {
     int FirstRow = 0;

@@ -6,6 +6,7 @@
 
 #include "zozGridExcelExport.h"
 #include "zozGridExcelImport.h"
+#include "zozGridSizes.h"
 #include "zozXLSAdapter.h"
 
 namespace zoz {
@@ -298,8 +299,9 @@ void TGridExcelIO::PrepareExistingSheet(TExcelFile& file, const WideString& file
     TGridAccess& grid = BoundGrid();
     const int rows = static_cast<int>(ExportedRows(grid, FGridStartRow, Options.ExportHiddenRows).size());
     const int cols = static_cast<int>(ExportedCols(grid, FGridStartCol, Options.ExportHiddenColumns).size());
-    constexpr int kEmptyRow = 65536;
-    constexpr int kEmptyCol = 256;
+    // New rows and columns are copies of the last, empty, row or column.
+    constexpr int kEmptyRow = LastSheetRow;
+    constexpr int kEmptyCol = LastSheetCol;
     switch (insertInSheet) {
         case TInsertInSheet::InsertInSheet_Clear:
             file.ClearSheet();

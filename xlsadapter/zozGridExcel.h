@@ -30,6 +30,10 @@ enum class TInsertInSheet : uint8_t {
     InsertInSheet_InsertColsExceptFirstAndSecond,
 };
 
+// The print option flags of a sheet's page setup.
+inline constexpr uint8_t PrintOptionPortrait = 0x02;
+inline constexpr uint8_t PrintOptionSettingsInvalid = 0x04;  // the printer settings are not valid
+
 // The default question asked before an existing file is replaced; "%s" is
 // the file name and "\r" a carriage return.
 inline constexpr char16_t DefaultExportOverwriteMessage[] = u"File %s already exists\rOk to overwrite ?";

@@ -13,12 +13,7 @@
 namespace zoz {
 namespace {
 
-constexpr uint8_t kPrintPortrait = 0x02;
-constexpr uint8_t kPrintSettingsInvalid = 0x04;
 constexpr int kFullPrintScale = 100;
-constexpr int kLastSheetRow = 65536;
-constexpr int kLastSheetCol = 256;
-constexpr int kMaxOutlineLevel = 7;
 constexpr int kPointsPerInch = 72;
 constexpr int kTwentiethsPerPoint = 20;
 constexpr int kFullTurn = 360;
@@ -80,9 +75,9 @@ private:
     void ExportPageSetup() {
         const TGridPrintSettings print = FGrid.PrintSettings();
         FFile.SetPrintScale(kFullPrintScale);
-        uint8_t flags = static_cast<uint8_t>(FFile.PrintOptions() & ~kPrintSettingsInvalid);
-        flags = print.Portrait ? static_cast<uint8_t>(flags | kPrintPortrait)
-                               : static_cast<uint8_t>(flags & ~kPrintPortrait);
+        uint8_t flags = static_cast<uint8_t>(FFile.PrintOptions() & ~PrintOptionSettingsInvalid);
+        flags = print.Portrait ? static_cast<uint8_t>(flags | PrintOptionPortrait)
+                               : static_cast<uint8_t>(flags & ~PrintOptionPortrait);
         FFile.SetPrintOptions(flags);
         FFile.SetPageHeader(BuildPageHeader(print, FIO.ScreenPixelsPerInch));
         FFile.SetPageFooter(BuildPageFooter(print, FIO.ScreenPixelsPerInch));
@@ -94,10 +89,10 @@ private:
         const bool cols = print.RepeatFixedCols && FGrid.FixedCols() > 0;
         if (!rows && !cols) return;
         WideString formula = u"=";
-        if (rows) formula += u"$A$1:$" + ColumnLetters(kLastSheetCol) + u"$" + FromUtf8(std::to_string(FGrid.FixedRows()));
+        if (rows) formula += u"$A$1:$" + ColumnLetters(LastSheetCol) + u"$" + FromUtf8(std::to_string(FGrid.FixedRows()));
         if (cols) {
             if (rows) formula += u", ";
-            formula += u"$A$1:$" + ColumnLetters(FGrid.FixedCols()) + u"$" + FromUtf8(std::to_string(kLastSheetRow));
+            formula += u"$A$1:$" + ColumnLetters(FGrid.FixedCols()) + u"$" + FromUtf8(std::to_string(LastSheetRow));
         }
         FFile.AddRange(TXlsNamedRange{kPrintTitlesName, formula, 0, FFile.ActiveSheet()});
     }
@@ -313,7 +308,7 @@ private:
         std::unordered_map<int, int> sheetRows;
         for (const TLine& row : FRows) sheetRows.emplace(row.Table, row.Sheet);
         for (const TGridOutlineNode& node : FGrid.OutlineNodes()) {
-            if (node.Level < 0 || node.Level > kMaxOutlineLevel) continue;
+            if (node.Level < 0 || node.Level > GridMaxOutlineLevel) continue;
             const auto first = sheetRows.find(node.FirstRow);
             const auto last = sheetRows.find(node.LastRow);
             if (first == sheetRows.end() || last == sheetRows.end()) continue;
@@ -419,22 +414,22 @@ TImageProperties AnchorFromPixels(TExcelFile& file, int col, int row, int dx, in
     const auto rowPixels = [&](int r) { return file.GetRowHeight(r) / TwipsPerPixel; };
     col = std::max(col, 1);
     row = std::max(row, 1);
-    const TCorner c1 = Walk(col, dx, kLastSheetCol, kColumnOffsetUnit, colPixels);
-    const TCorner r1 = Walk(row, dy, kLastSheetRow, kRowOffsetUnit, rowPixels);
-    const TCorner c2 = Walk(c1.Cell, c1.Offset / kColumnOffsetUnit * colPixels(c1.Cell) + width, kLastSheetCol * 2,
+    const TCorner c1 = Walk(col, dx, LastSheetCol, kColumnOffsetUnit, colPixels);
+    const TCorner r1 = Walk(row, dy, LastSheetRow, kRowOffsetUnit, rowPixels);
+    const TCorner c2 = Walk(c1.Cell, c1.Offset / kColumnOffsetUnit * colPixels(c1.Cell) + width, LastSheetCol * 2,
                             kColumnOffsetUnit, colPixels);
-    const TCorner r2 = Walk(r1.Cell, r1.Offset / kRowOffsetUnit * rowPixels(r1.Cell) + height, kLastSheetRow * 2,
+    const TCorner r2 = Walk(r1.Cell, r1.Offset / kRowOffsetUnit * rowPixels(r1.Cell) + height, LastSheetRow * 2,
                             kRowOffsetUnit, rowPixels);
     TImageProperties p{c1.Cell, c1.Offset, r1.Cell, r1.Offset, c2.Cell, c2.Offset, r2.Cell, r2.Offset, {}};
-    if (p.Col2 > kLastSheetCol) {
-        const int shift = p.Col2 - kLastSheetCol;
+    if (p.Col2 > LastSheetCol) {
+        const int shift = p.Col2 - LastSheetCol;
         p.Col1 = std::max(p.Col1 - shift, 1);
-        p.Col2 = kLastSheetCol;
+        p.Col2 = LastSheetCol;
     }
-    if (p.Row2 > kLastSheetRow) {
-        const int shift = p.Row2 - kLastSheetRow;
+    if (p.Row2 > LastSheetRow) {
+        const int shift = p.Row2 - LastSheetRow;
         p.Row1 = std::max(p.Row1 - shift, 1);
-        p.Row2 = kLastSheetRow;
+        p.Row2 = LastSheetRow;
     }
     return p;
 }

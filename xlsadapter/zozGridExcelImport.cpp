@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "zozGridColorMatch.h"
 #include "zozGridExcel.h"
 #include "zozGridPictures.h"
 #include "zozGridText.h"
@@ -14,17 +15,12 @@
 namespace zoz {
 namespace {
 
-// Print option flags of a sheet's page setup.
-constexpr uint8_t kPrintPortrait = 0x02;
-constexpr uint8_t kPrintSettingsInvalid = 0x04;
-
-constexpr int kFirstPaletteIndex = 1;
-constexpr int kLastPaletteIndex = 56;
-constexpr int kMaxOutlineLevel = 7;
 constexpr int kRightAngle = 90;
 constexpr int kStraightAngle = 180;
 
-bool IsPaletteIndex(int32_t index) { return index >= kFirstPaletteIndex && index <= kLastPaletteIndex; }
+bool IsPaletteIndex(int32_t index) {
+    return index >= TPaletteMatcher::kFirstIndex && index <= TPaletteMatcher::kLastIndex;
+}
 
 class TSheetImporter {
 public:
@@ -63,7 +59,7 @@ public:
 private:
     void ImportOrientation() {
         const uint8_t flags = FFile.PrintOptions();
-        if ((flags & kPrintSettingsInvalid) == 0) FGrid.SetPrintPortrait((flags & kPrintPortrait) != 0);
+        if ((flags & PrintOptionSettingsInvalid) == 0) FGrid.SetPrintPortrait((flags & PrintOptionPortrait) != 0);
     }
 
     void ResizeGrid(int maxRow, int maxCol) {
@@ -203,7 +199,7 @@ private:
     void ImportOutline() {
         std::vector<int> levels;
         for (int r = FAt.XlsStartRow; r <= FLastRow; ++r) levels.push_back(FFile.GetRowOutlineLevel(r));
-        for (int level = 1; level <= kMaxOutlineLevel; ++level) {
+        for (int level = 1; level <= GridMaxOutlineLevel; ++level) {
             for (size_t i = 0; i < levels.size();) {
                 if (levels[i] < level) {
                     ++i;
@@ -265,7 +261,7 @@ private:
     std::optional<int32_t> FRowFormat;                 // of the row being imported
     std::vector<std::optional<int32_t>> FColFormats;   // by sheet column
     std::vector<std::optional<TCellFormat>> FFormats;  // by XF index
-    std::array<std::optional<TGridColor>, kLastPaletteIndex + 1> FPalette;
+    std::array<std::optional<TGridColor>, TPaletteMatcher::kLastIndex + 1> FPalette;
 };
 
 }  // namespace

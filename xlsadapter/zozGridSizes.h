@@ -9,6 +9,10 @@ inline constexpr double TwipsPerPixel = 15.0;
 // Width units (1/256 character) in one pixel of column width.
 inline constexpr double WidthUnitsPerPixel = 256.0 / 7.0;
 
+// The last row and column of a sheet (1-based).
+inline constexpr int LastSheetRow = 65536;
+inline constexpr int LastSheetCol = 256;
+
 // The nearest integer, halves to the even one.
 int RoundHalfEven(double x);
 

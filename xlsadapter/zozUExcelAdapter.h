@@ -52,6 +52,7 @@ public:
     TExcelFile& operator=(const TExcelFile&) = delete;
 
     // ---- Cells, comments and pictures of a row ----
+    // Comments and pictures are counted per row; aPos counts from 0.
 
     virtual TVariant GetCellValue(int32_t aRow, int32_t aCol) = 0;
     virtual void SetCellValue(int32_t aRow, int32_t aCol, const TVariant& Value) = 0;
@@ -63,6 +64,7 @@ public:
     virtual WideString GetCommentText(int32_t aRow, int32_t aPos) = 0;
     virtual int32_t GetCommentColumn(int32_t aRow, int32_t aPos) = 0;
     virtual WideString GetPictureName(int32_t aRow, int32_t aPos) = 0;
+    // A row below 1 counts every picture of the sheet.
     virtual int32_t GetPicturesCount(int32_t aRow) = 0;
 
     // ---- Defined names (1-based index) ----
@@ -163,6 +165,7 @@ public:
     virtual void SetPrintPaperSize(int32_t Value) = 0;
     virtual void SetPrintXResolution(int32_t Value) = 0;
     virtual void SetPrintYResolution(int32_t Value) = 0;
+    // Whether a save drops the formulas' cached results (the modified flag).
     virtual bool InvalidateFormulas() = 0;
     virtual void SetInvalidateFormulas(bool Value) = 0;
     virtual bool IsXltTemplate() = 0;
@@ -172,7 +175,8 @@ public:
 
     // The merged range holding the cell, or the cell itself.
     virtual TXlsCellRange GetCellMergedBounds(int32_t aRow, int32_t aCol) = 0;
-    // Merged range index (1-based) of the active sheet.
+    // The merged range at index 1 to CellMergedListCount of the active
+    // sheet; the empty range outside.
     virtual TXlsCellRange GetCellMergedList(int32_t index) = 0;
 
     // ---- Workbook options and outline settings ----
@@ -285,8 +289,10 @@ public:
     virtual int32_t ColIndexCount(int32_t aRow) = 0;
     // The 1-based position of the cell of column aCol in its row, 0 without one.
     virtual int32_t ColIndex(int32_t aRow, int32_t aCol) = 0;
-    // Sets FirstColumn and LastColumn from the cells of the row.
+    // Sets FirstColumn and LastColumn (0-based) to the columns of the row's
+    // first and last cells; an empty row gives 0 and -1.
     virtual void SetBounds(int32_t aRow) = 0;
+    // FirstColumn as a 1-based column.
     virtual int32_t GetFirstColumn() = 0;
     virtual void PrepareBlockData(int32_t R1, int32_t C1, int32_t R2, int32_t C2) = 0;
     virtual void AssignBlockData(int32_t aRow, int32_t aColOffset, const TVariant& Value) = 0;

@@ -273,7 +273,9 @@ TMarginRecord* TSheet::AddMarginRecord(uint16_t aId) {
 }
 
 void TSheet::SetMargins(const TXlsMargins& Value) {
-    const auto store = [this](TMarginRecord* r, uint16_t id, double v) { (r != nullptr ? r : AddMarginRecord(id))->SetValue(v); };
+    const auto store = [this](TMarginRecord* r, uint16_t id, double v) {
+        (r != nullptr ? r : AddMarginRecord(id))->SetValue(v);
+    };
     store(FLeftMargin, TMarginRecord::kLeftId, Value.Left);
     store(FRightMargin, TMarginRecord::kRightId, Value.Right);
     store(FTopMargin, TMarginRecord::kTopId, Value.Top);

@@ -12,7 +12,8 @@ namespace {
 // its substream was read: it writes the whole chart section.
 class TEmbeddedChartRecord final : public TBaseRecord {
 public:
-    explicit TEmbeddedChartRecord(std::unique_ptr<TSheet> aChart) : TBaseRecord(0, TBytes()), FChart(std::move(aChart)) {}
+    explicit TEmbeddedChartRecord(std::unique_ptr<TSheet> aChart)
+        : TBaseRecord(0, TBytes()), FChart(std::move(aChart)) {}
 
     std::unique_ptr<TBaseRecord> DoCopyTo() const override {
         return std::make_unique<TEmbeddedChartRecord>(FChart->CopyTo());

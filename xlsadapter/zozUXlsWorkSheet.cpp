@@ -1,7 +1,5 @@
 #include "zozUXlsWorkSheet.h"
 
-#include <iterator>
-
 #include "zozUExcelRecords.h"
 #include "zozUOle2Impl.h"
 #include "zozUStreams.h"
@@ -45,7 +43,8 @@ private:
     }
     static const TRoute kRoutes[];
 
-    // DEFCOLWIDTH in characters that a STANDARDWIDTH is taken over.
+    // The DEFCOLWIDTH (in characters) a sheet has before any is read, and the
+    // one a STANDARDWIDTH takes precedence over.
     static constexpr uint16_t kPlainDefColWidth = 8;
 
     void Note(TBaseRecord& aRecord) {

@@ -77,7 +77,8 @@ void TWorkbook::LoadSection(TDataInput& DataStream, TRecordHeader& RecordHeader,
     // replaces: the globals come once, before every sheet.
     const bool globalsLoaded = FGlobals.BOF() != nullptr;
     if (globalsLoaded == (type == TBOFRecord::kGlobals)) Raise(Msg::ErrExcelInvalid);
-    if (type == TBOFRecord::kGlobals) return FGlobals.LoadFromStream(DataStream, RecordHeader, std::move(First), FGlobals.SST());
+    if (type == TBOFRecord::kGlobals)
+        return FGlobals.LoadFromStream(DataStream, RecordHeader, std::move(First), FGlobals.SST());
 
     std::unique_ptr<TSheet> sheet;
     if (type == TBOFRecord::kWorksheet)

@@ -370,3 +370,22 @@ TEST(PaletteMatcher, RedefinesFreeEntriesToExactColoursOnce) {
     EXPECT_EQ(file.GetColorPalette(2), 0xFFFFFFu);
     file.Disconnect();
 }
+
+TEST(PaletteMatcher, AnEntryACellShowsIsNeverRedefinedLater) {
+    zoz::TXLSFile file;
+    file.Connect();
+    file.NewFile(1);
+    zoz::TPaletteMatcher match(file, true);
+    // Red matches entry 3 exactly; the template's cells use no entry, so
+    // entry 3 is also the nearest free one for an almost-red colour.
+    EXPECT_EQ(match.Match(0x0000FF), 3);
+    const int almostRed = match.Match(0x0000FE);
+    EXPECT_NE(almostRed, 3);
+    EXPECT_EQ(file.GetColorPalette(3), 0x0000FFu);
+    // Nor is an entry redefined once for one colour taken again for the next.
+    const int nextRed = match.Match(0x0000FD);
+    EXPECT_NE(nextRed, almostRed);
+    EXPECT_EQ(file.GetColorPalette(static_cast<int32_t>(almostRed)), 0x0000FEu);
+    EXPECT_EQ(file.GetColorPalette(static_cast<int32_t>(nextRed)), 0x0000FDu);
+    file.Disconnect();
+}

@@ -166,7 +166,8 @@ inline std::vector<TRawRecord> Records(const Bytes& stream) {
         const size_t size = stream[pos + 2] | (stream[pos + 3] << 8);
         if (id == 0) break;
         const auto from = stream.begin() + static_cast<std::ptrdiff_t>(pos + 4);
-        out.push_back({id, pos, Bytes(from, from + static_cast<std::ptrdiff_t>(std::min(size, stream.size() - pos - 4)))});
+        const size_t available = std::min(size, stream.size() - pos - 4);
+        out.push_back({id, pos, Bytes(from, from + static_cast<std::ptrdiff_t>(available))});
         pos += 4 + size;
     }
     return out;
@@ -188,7 +189,9 @@ inline std::vector<std::vector<TRawRecord>> Sections(const Bytes& stream) {
     return out;
 }
 
-inline uint16_t Word(const Bytes& data, size_t at) { return static_cast<uint16_t>(data.at(at) | (data.at(at + 1) << 8)); }
+inline uint16_t Word(const Bytes& data, size_t at) {
+    return static_cast<uint16_t>(data.at(at) | (data.at(at + 1) << 8));
+}
 
 inline uint32_t Cardinal(const Bytes& data, size_t at) { return Word(data, at) | (uint32_t{Word(data, at + 2)} << 16); }
 
@@ -276,8 +279,8 @@ inline TCommandResult RunPeer(const std::string& script, const std::string& args
 inline std::string XlrdDifferences(const Bytes& xlsFile, const std::string& fixture, int addedRowHeight = 255) {
     const std::string path = TempPath("peer.xls");
     WriteBytes(path, xlsFile);
-    const TCommandResult r =
-        RunPeer("xlrd_compare.py", "'" + path + "' '" + fixture + "' --rows-added-height " + std::to_string(addedRowHeight));
+    const TCommandResult r = RunPeer("xlrd_compare.py", "'" + path + "' '" + fixture + "' --rows-added-height " +
+                                                            std::to_string(addedRowHeight));
     std::filesystem::remove(path);
     if (r.Status == 0 && r.Out.empty()) return {};
     return "status " + std::to_string(r.Status) + ":\n" + r.Out;

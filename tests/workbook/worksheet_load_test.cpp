@@ -27,7 +27,6 @@ Bytes TextFormula(uint16_t row, uint16_t col, uint16_t options = 0x0002) {
 }
 Bytes StringRecord(const std::string& s) { return Rec(0x0207, Str8(s)); }
 Bytes Continue(const Bytes& data) { return Rec(0x003C, data); }
-Bytes Bytes_(std::initializer_list<uint8_t> b) { return Bytes(b); }
 
 std::vector<Bytes> RecordBytes(const std::vector<TRawRecord>& records) {
     std::vector<Bytes> out;
@@ -48,12 +47,12 @@ Bytes FullSheet() {
     const Bytes obj = Rec(0x005D, Cat({W({0x15, 0x12, 5, 1, 0x6011}), Bytes(12, 0), W({0, 0})}));
     const Bytes embeddedChart = Cat({Bof(0x0020), Rec(0x1002, Bytes(16, 0)), Rec(0x1033), Rec(0x00A0, W({3, 4})),
                                      Rec(0x1034), Eof()});
-    const Bytes txo = Cat({Rec(0x01B6, Cat({W({0x0212}), Bytes(8, 0), W({4, 16, 0, 0})})), Continue(Bytes_({0, 'N', 'o', 't', 'e'})),
-                           Continue(Bytes(16, 0))});
+    const Bytes txo = Cat({Rec(0x01B6, Cat({W({0x0212}), Bytes(8, 0), W({4, 16, 0, 0})})),
+                           Continue(Bytes{0, 'N', 'o', 't', 'e'}), Continue(Bytes(16, 0))});
     return Cat({
         Bof(0x0010),
         Rec(0x0225, W({0, 255})),                                  // DEFAULTROWHEIGHT
-        Rec(0x0863, Bytes_({1, 2, 3})),                             // unknown, before WINDOW2
+        Rec(0x0863, Bytes{1, 2, 3}),                             // unknown, before WINDOW2
         Rec(0x001B, W({1, 5, 0, 255})),                             // HORIZONTALPAGEBREAKS
         Rec(0x001A, W({1, 3, 0, 65535})),                           // VERTICALPAGEBREAKS
         Rec(0x007D, W({1, 2, 3000, 15, 0, 0})),                     // COLINFO
@@ -64,11 +63,11 @@ Bytes FullSheet() {
         Rec(0x001C, W({0, 0, 0, 5, 0, 0})),                         // NOTE
         Window2(),
         Rec(0x00A0, W({3, 2})),                                     // SCL
-        Rec(0x0864, Bytes_({9})),                                   // unknown, after WINDOW2
+        Rec(0x0864, Bytes{9}),                                   // unknown, after WINDOW2
         Rec(0x00E5, W({1, 0, 1, 0, 2})),                            // MERGEDCELLS
         Rec(0x01B0, W({2, 1, 0, 9, 0, 3, 1, 0, 9, 0, 3})),          // CONDFMT
-        Rec(0x01B1, Bytes_({1, 3, 0, 0, 0, 0, 0, 0, 0, 0})),        // CF
-        Rec(0x01B1, Bytes_({1, 5, 0, 0, 0, 0, 0, 0, 0, 0})),        // CF
+        Rec(0x01B1, Bytes{1, 3, 0, 0, 0, 0, 0, 0, 0, 0}),        // CF
+        Rec(0x01B1, Bytes{1, 5, 0, 0, 0, 0, 0, 0, 0, 0}),        // CF
         Rec(0x01B8, Cat({W({0, 0, 0, 0}), Bytes(24, 0x33)})),       // HLINK
         Rec(0x0800, Cat({W({0x0800, 0, 0, 0, 0}), Str8("tip")})),   // HLINKTOOLTIP
         Rec(0x01BA, Str8("Blatt1")),                                // CODENAME
@@ -132,8 +131,8 @@ TEST_F(FullSheetBook, CopyHasTheSameRecordsUnselectedAndWithoutCodeName) {
 TEST(WorkSheetLoad, IndexRecordsAreDroppedAndRecordsKeepTheirSide) {
     const Bytes index = Rec(0x020B, Bytes(16, 0));
     const Bytes dbcell = Rec(0x00D7, W({0, 0}));
-    const Bytes before = Rec(0x0863, Bytes_({7}));
-    const Bytes after = Rec(0x0865, Bytes_({8}));
+    const Bytes before = Rec(0x0863, Bytes{7});
+    const Bytes after = Rec(0x0865, Bytes{8});
     TWorkbook book;
     LoadStream(book, OneSheetStream(Cat({index, before, Number(0, 0, 1), dbcell, Window2(), after})));
     const auto saved = SavedSections(book);
@@ -159,12 +158,12 @@ TEST(WorkSheetLoad, StringGivesItsTextToTheFormulaBefore) {
 TEST(WorkSheetLoad, ArrayAfterAContinuedFormulaJoinsIt) {
     const Bytes array = Rec(0x0221, Cat({W({0, 0, 0, 0, 0, 0, 0, 3}), Bytes{0x1E, 0x02, 0x00}}));
     TWorkbook book;
-    LoadStream(book, OneSheetStream(Cat({TextFormula(0, 0), Continue(Bytes_({1, 2})), array, StringRecord("x")})));
+    LoadStream(book, OneSheetStream(Cat({TextFormula(0, 0), Continue(Bytes{1, 2}), array, StringRecord("x")})));
     const auto saved = SavedSections(book);
     const auto records = RecordBytes(saved[1]);
     const auto at = std::find(records.begin(), records.end(), TextFormula(0, 0));
     ASSERT_GE(std::distance(at, records.end()), 4);
-    EXPECT_EQ(Continue(Bytes_({1, 2})), *(at + 1));
+    EXPECT_EQ(Continue(Bytes{1, 2}), *(at + 1));
     EXPECT_EQ(array, *(at + 2));
     EXPECT_EQ(StringRecord("x"), *(at + 3));
 }
@@ -200,9 +199,9 @@ Bytes FirstSheet() { return Cat({Bof(0x0010), Window2(), Eof()}); }
 TEST(ChartSheet, CarriesItsRecordsAndTakesShortcutsOutsideChartBlocks) {
     const Bytes chart = Rec(0x1002, Bytes(16, 0));
     const Bytes nestedZoom = Rec(0x00A0, W({1, 2}));
-    const Bytes unknown = Rec(0x0866, Bytes_({5}));
+    const Bytes unknown = Rec(0x0866, Bytes{5});
     const Bytes stream = Cat({TwoSheetGlobals(), FirstSheet(), Bof(0x0020), chart, Rec(0x1033), nestedZoom,
-                              Rec(0x1034), Dimensions(0, 0), unknown, Eof(), Continue(Bytes_({1, 2, 3}))});
+                              Rec(0x1034), Dimensions(0, 0), unknown, Eof(), Continue(Bytes{1, 2, 3})});
     TWorkbook book;
     LoadStream(book, stream);
     ASSERT_EQ(2, book.SheetCount());
@@ -228,7 +227,7 @@ TEST(ChartSheet, CarriesItsRecordsAndTakesShortcutsOutsideChartBlocks) {
 TEST(UnsupportedSheet, CarriesItsRecordsWithTheirStringResults) {
     const Bytes sst = Rec(0x00FC, Cat({W({1, 0, 1, 0}), Str8("hello")}));
     const Bytes label = Rec(0x00FD, W({1, 0, 15, 0, 0}));
-    const Bytes unknown = Rec(0x0867, Bytes_({6}));
+    const Bytes unknown = Rec(0x0867, Bytes{6});
     const Bytes macroSheet = Cat({Bof(0x0040), TextFormula(0, 0), StringRecord("result"), label, Dimensions(2, 1),
                                   unknown, Rec(0x01BA, Str8("Macro1")), Eof()});
     TWorkbook book;
