@@ -88,11 +88,12 @@ private:
         const bool rows = print.RepeatFixedRows && FGrid.FixedRows() > 0;
         const bool cols = print.RepeatFixedCols && FGrid.FixedCols() > 0;
         if (!rows && !cols) return;
+        const auto number = [](int n) { return FromUtf8(std::to_string(n)); };
         WideString formula = u"=";
-        if (rows) formula += u"$A$1:$" + ColumnLetters(LastSheetCol) + u"$" + FromUtf8(std::to_string(FGrid.FixedRows()));
+        if (rows) formula += u"$A$1:$" + ColumnLetters(LastSheetCol) + u"$" + number(FGrid.FixedRows());
         if (cols) {
             if (rows) formula += u", ";
-            formula += u"$A$1:$" + ColumnLetters(FGrid.FixedCols()) + u"$" + FromUtf8(std::to_string(LastSheetRow));
+            formula += u"$A$1:$" + ColumnLetters(FGrid.FixedCols()) + u"$" + number(LastSheetRow);
         }
         FFile.AddRange(TXlsNamedRange{kPrintTitlesName, formula, 0, FFile.ActiveSheet()});
     }
@@ -147,7 +148,8 @@ private:
         if (text.find(u'\n') != WideString::npos || (look.WordWrap && FOptions.ExportWordWrapped))
             format.WrapText = true;
         if (FIO.OnGetCellFormula) FIO.OnGetCellFormula(FIO, s, q, text);
-        if (std::optional<WideString> numberFormat = FGrid.CellNumberFormat(s, q)) format.Format = std::move(*numberFormat);
+        if (std::optional<WideString> numberFormat = FGrid.CellNumberFormat(s, q))
+            format.Format = std::move(*numberFormat);
         if (FIO.OnCellFormat) FIO.OnCellFormat(FIO, s, q, format);
 
         StoreValue(r, c, s, q, text, format);

@@ -71,7 +71,7 @@ void PlacePicture(TExcelFile& file, TGridAccess& grid, const TGridPlacement& at,
     TMemoryStream data;
     TXlsImgTypes type = TXlsImgTypes::xli_Unknown;
     TClientAnchor anchor;
-    file.GetPicture(-1, index, data, type, anchor);
+    file.GetPicture(-1, index, data, type, anchor);  // rows and columns 1-based
 
     const int firstCol = anchor.Col1 + (anchor.Dx1 > kHalfColumnOffset ? 1 : 0);
     const int firstRow = anchor.Row1 + (anchor.Dy1 >= kHalfRowOffset ? 1 : 0);

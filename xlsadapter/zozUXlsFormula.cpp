@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zozUXlsCellRecords.h"
+#include "zozUXlsSheet.h"
 #include "zozUXlsStrings.h"
 
 namespace zoz {
@@ -83,9 +84,15 @@ std::unique_ptr<TBaseRecord> TFormulaRecord::DoCopyTo() const {
     auto copy = std::make_unique<TFormulaRecord>(FId, FData);
     CopyContinueTo(*copy);
     copy->FFormulaValue = FFormulaValue;
+    if (FShrFmlaRecord) copy->SetShrFmlaRecord(CopyRecord(*FShrFmlaRecord));
     if (FTableRecord) copy->SetTableOrArray(FTableRecord->CopyTo());
     if (FArrayRecord) copy->SetTableOrArray(FArrayRecord->CopyTo());
     return copy;
+}
+
+void TFormulaRecord::SetShrFmlaRecord(std::unique_ptr<TShrFmlaRecord> aRecord) {
+    if (aRecord) aRecord->SetKey(static_cast<uint32_t>(Column()) * 65536u + Row());
+    FShrFmlaRecord = std::move(aRecord);
 }
 
 void TFormulaRecord::SetTableRecord(std::unique_ptr<TTableRecord> aRecord) { FTableRecord = std::move(aRecord); }
@@ -108,6 +115,7 @@ bool TFormulaRecord::WritesStringRecord() const { return HasStringResult() && FF
 
 void TFormulaRecord::SaveToStream(TDataOutput& Workbook) {
     TRecordClass::SaveToStream(Workbook);
+    if (FShrFmlaRecord) FShrFmlaRecord->SaveToStream(Workbook);
     if (FArrayRecord) FArrayRecord->SaveToStream(Workbook);
     if (FTableRecord) FTableRecord->SaveToStream(Workbook);
     if (WritesStringRecord()) SaveStringRecord(Workbook);
@@ -140,6 +148,7 @@ int64_t TFormulaRecord::StringRecordSize() const {
 
 int64_t TFormulaRecord::TotalSize() const {
     int64_t size = TRecordClass::TotalSize() + StringRecordSize();
+    if (FShrFmlaRecord) size += FShrFmlaRecord->TotalSize();
     if (FArrayRecord) size += FArrayRecord->TotalSize();
     if (FTableRecord) size += FTableRecord->TotalSize();
     return size;

@@ -9,7 +9,9 @@
 
 namespace zoz {
 
-// SHRFMLA: the token array shared by a block of formula cells.
+// SHRFMLA: the token array shared by a block of formula cells. It follows
+// the first FORMULA of the block, whose record owns it; the other formulas of
+// the block point at that cell with a ptgExp token.
 class TShrFmlaRecord final : public TRecordClass<TShrFmlaRecord, TBaseRecord> {
 public:
     static constexpr uint16_t kId = 0x04BC;
@@ -17,7 +19,8 @@ public:
     using TRecordClass::TRecordClass;
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
 
-    // Column × 65536 + row of the FORMULA that preceded it in the file.
+    // Column × 65536 + row of the FORMULA that owns it: the cell the ptgExp
+    // tokens of the block name.
     uint32_t Key() const noexcept { return FKey; }
     void SetKey(uint32_t v) noexcept { FKey = v; }
 
@@ -52,8 +55,8 @@ public:
 //   a double, when the word at offset 12 is not 0xFFFF;
 //   else byte 6 names the kind: 0 text (held by the STRING record that
 //   follows the formula), 1 Boolean (byte 8), 2 error (code at byte 8).
-// The record owns its ARRAY or TABLE record, and writes them and the STRING
-// record of a text result after itself.
+// The record owns its SHRFMLA, ARRAY or TABLE record, and writes them and the
+// STRING record of a text result after itself, in that order.
 class TFormulaRecord final : public TRecordClass<TFormulaRecord, TCellRecord> {
 public:
     static constexpr uint16_t kId = 0x0006;
@@ -81,8 +84,8 @@ public:
     ~TFormulaRecord() override;
 
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
-    // The formula, its ARRAY and TABLE records, and the STRING record of a
-    // text result.
+    // The formula, its SHRFMLA, ARRAY and TABLE records, and the STRING
+    // record of a text result.
     void SaveToStream(TDataOutput& Workbook) override;
     int64_t TotalSize() const override;
     // With NeedsRecalc, drops the cached result so that no STRING record follows.
@@ -101,9 +104,12 @@ public:
     // True when the cached result is text.
     bool HasStringResult() const;
 
+    TShrFmlaRecord* ShrFmlaRecord() const noexcept { return FShrFmlaRecord.get(); }
     TTableRecord* TableRecord() const noexcept { return FTableRecord.get(); }
     TArrayRecord* ArrayRecord() const noexcept { return FArrayRecord.get(); }
-    // Each replaces (and frees) the record held before.
+    // Each replaces (and frees) the record held before. The shared formula
+    // takes this cell's key.
+    void SetShrFmlaRecord(std::unique_ptr<TShrFmlaRecord> aRecord);
     void SetTableRecord(std::unique_ptr<TTableRecord> aRecord);
     void SetArrayRecord(std::unique_ptr<TArrayRecord> aRecord);
     // Attaches a TABLE or ARRAY record read right after the formula; any other
@@ -120,6 +126,7 @@ private:
     bool WritesStringRecord() const;
 
     TVariant FFormulaValue;
+    std::unique_ptr<TShrFmlaRecord> FShrFmlaRecord;
     std::unique_ptr<TTableRecord> FTableRecord;
     std::unique_ptr<TArrayRecord> FArrayRecord;
 };

@@ -103,12 +103,8 @@ private:
         FSheet.FRanges.AddMergedCells(static_cast<const TCellMergingRecord&>(*r));
     }
     void TakeHLink(std::unique_ptr<TBaseRecord>& r) { FSheet.FHLinks.Add(RecordAs<THLinkRecord>(r)); }
-    void TakeShrFmla(std::unique_ptr<TBaseRecord>& r) {
-        const TFormulaRecord& formula = LastFormula();
-        auto& shared = static_cast<TShrFmlaRecord&>(*r);
-        shared.SetKey(static_cast<uint32_t>(formula.Column()) * 65536u + formula.Row());
-        FShrFmlas.Add(RecordAs<TShrFmlaRecord>(r));
-    }
+    // The shared formula travels with the FORMULA before it, keyed by that cell.
+    void TakeShrFmla(std::unique_ptr<TBaseRecord>& r) { LastFormula().SetShrFmlaRecord(RecordAs<TShrFmlaRecord>(r)); }
     void TakeHPageBreaks(std::unique_ptr<TBaseRecord>& r) {
         FSheet.FHPageBreaks.Add(RecordAs<THPageBreakRecord>(r));
     }
@@ -128,9 +124,6 @@ private:
     TSST& FSST;
     TBaseRecordList* FCurrent;
     TFormulaRecord* FLastFormula = nullptr;
-    // The shared formulas, each keyed by the cell of the FORMULA before it.
-    // They live as long as the loading: they are not written back.
-    TRecordList<TShrFmlaRecord> FShrFmlas;
     uint16_t FDefColWidth = kPlainDefColWidth;
     bool FStandardWidthUsed = false;
 };

@@ -63,9 +63,9 @@ TForm1::TForm1(const TFormServices& services, QWidget* parent)
     ui->Label8->setText(QStringLiteral("tower2pad  %1  v%2").arg(QStringLiteral(TOWER2PAD_RELEASE_YEAR),
                                                                  QStringLiteral(TOWER2PAD_VERSION)));
 
-    GridReplaceDialog1 = MakeReplaceDialog("GridReplaceDialog1", QStringLiteral("*"), QStringLiteral("0"));
-    GridReplaceDialog2 = MakeReplaceDialog("GridReplaceDialog2", QStringLiteral("|"), QString());
-    GridReplaceDialog3 = MakeReplaceDialog("GridReplaceDialog3", QStringLiteral("|-"), QString());
+    GridReplaceDialog1 = MakeReplaceDialog("GridReplaceDialog1", RemoveStarPreset);
+    GridReplaceDialog2 = MakeReplaceDialog("GridReplaceDialog2", RemoveBarPreset);
+    GridReplaceDialog3 = MakeReplaceDialog("GridReplaceDialog3", RemoveBarDashPreset);
 
     PopupMenu1 = std::make_unique<QMenu>(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -85,12 +85,13 @@ TForm1::TForm1(const TFormServices& services, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-std::unique_ptr<TGridReplaceDialog> TForm1::MakeReplaceDialog(const char* name, const QString& find,
-                                                              const QString& replace) {
+// An empty replacement is no preset: the field keeps what it holds.
+std::unique_ptr<TGridReplaceDialog> TForm1::MakeReplaceDialog(const char* name, const TReplacePreset& preset) {
+    const auto text = [](std::u16string_view t) { return QString::fromStdU16String(std::u16string(t)); };
     auto dialog = std::make_unique<TGridReplaceDialog>(*ui->CellGrid2, FDialogs, this);
     dialog->setObjectName(QString::fromLatin1(name));
-    dialog->SetFindPresets({find});
-    if (!replace.isEmpty()) dialog->SetReplacePresets({replace});
+    dialog->SetFindPresets({text(preset.Find)});
+    if (!preset.Replacement.empty()) dialog->SetReplacePresets({text(preset.Replacement)});
     return dialog;
 }
 

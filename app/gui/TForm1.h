@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "TDialogs.h"
+#include "TTextReplace.h"
 #include "TWorkbookIO.h"
 
 class QMenu;
@@ -71,8 +72,7 @@ private:
     template <class F>
     void RunCommand(F&& command);
     void InsertBelow();
-    std::unique_ptr<TGridReplaceDialog> MakeReplaceDialog(const char* name, const QString& find,
-                                                          const QString& replace);
+    std::unique_ptr<TGridReplaceDialog> MakeReplaceDialog(const char* name, const TReplacePreset& preset);
 
     std::unique_ptr<Ui::TForm1> ui;
     TDialogs& FDialogs;

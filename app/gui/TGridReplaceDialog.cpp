@@ -85,29 +85,27 @@ TSearchOptions TGridReplaceDialog::Options() const {
 void TGridReplaceDialog::ReplaceLoop() {
     TCellTable& table = FGrid.Table();
     const QString find = ui->FindText->currentText();
-    const QString replacement = ui->ReplaceText->currentText();
-    const TSearchOptions options = Options();
+    const TReplaceText text{find.toStdU16String(), ui->ReplaceText->currentText().toStdU16String(), Options()};
     const bool prompt = ui->PromptOnReplace->isChecked();
     if (!FSearch.Running()) {
         FSearch.Start(table, Scope(), Direction());
         FFoundAny = false;
     }
 
-    std::optional<TCellTable::TUpdateScope> bulk;
-    if (!prompt) bulk.emplace(table);
-    while (const auto cell = FSearch.FindNext(table, find, options)) {
-        FFoundAny = true;
-        const auto [col, row] = *cell;
-        table.SetCurrentCell(col, row);
-        if (prompt) {
+    TReplaceConfirmation confirm;
+    if (prompt) {
+        confirm = [this](int, int) {
             const TMsgDlgBtn answer =
                 FDialogs.MessageDlg(QStringLiteral("Replace this occurrence ?"), mtConfirmation, mbYes | mbNo | mbCancel);
-            if (answer == mbCancel) return;
-            if (answer != mbYes) continue;
-        }
-        const QString text = QString::fromStdU16String(table.Cells(col, row));
-        table.SetCells(col, row, ReplaceOccurrences(text, find, replacement).toStdU16String());
+            if (answer == mbCancel) return TReplaceAnswer::Stop;
+            return answer == mbYes ? TReplaceAnswer::Replace : TReplaceAnswer::Skip;
+        };
     }
+    std::optional<TCellTable::TUpdateScope> bulk;
+    if (!prompt) bulk.emplace(table);
+    const TReplaceResult result = ReplaceFound(table, FSearch, text, confirm);
+    FFoundAny = FFoundAny || result.Found > 0;
+    if (result.Stopped) return;
     FSearch.Reset();
     bulk.reset();
     FDialogs.MessageDlg(SearchEndMessage(FFoundAny, find), mtInformation, mbOK);

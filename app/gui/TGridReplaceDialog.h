@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "TGridSearch.h"
+#include "TTextReplace.h"
 
 namespace Ui {
 class TGridReplaceDialog;

@@ -389,3 +389,47 @@ TEST(PaletteMatcher, AnEntryACellShowsIsNeverRedefinedLater) {
     EXPECT_EQ(file.GetColorPalette(static_cast<int32_t>(nextRed)), 0x0000FDu);
     file.Disconnect();
 }
+
+TEST_F(ExportTest, ExportsWriteThroughAFileAllowedToReplaceImportsNot) {
+    Fill(Table, u"n");
+    TBoundBridge bridge(Table);
+    std::vector<bool> made;
+    bridge.IO.SetFileFactory([&](bool allowOverwriting) -> std::unique_ptr<zoz::TExcelFile> {
+        made.push_back(allowOverwriting);
+        return std::make_unique<zoz::TXLSFile>(nullptr, allowOverwriting);
+    });
+    ASSERT_TRUE(bridge.IO.XLSExport(Scratch.WidePath("a.xls")));
+    bridge.IO.XLSImport(Scratch.WidePath("a.xls"));
+    bridge.IO.LoadSheetNames(Scratch.WidePath("a.xls"));
+    EXPECT_EQ(made, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(ExportTest, HooksChangeFormulaTextFormatsAndDateFormats) {
+    Table.SetCells(1, 1, u"3/15/2024");
+    Table.SetCells(2, 1, u"raw");
+    TBoundBridge bridge(Table);
+    bridge.IO.OnGetCellFormula = [](zoz::TGridExcelIO&, int col, int row, std::u16string& text) {
+        if (col == 2 && row == 1) text = u"cooked";
+    };
+    bridge.IO.OnCellFormat = [](zoz::TGridExcelIO&, int col, int row, zoz::TCellFormat& format) {
+        if (col == 2 && row == 1) format.Font.Style.Include(zoz::TCellFontStyle::flsItalic);
+    };
+    bridge.IO.OnDateTimeFormat = [](zoz::TGridExcelIO&, int, int, std::u16string& date, std::u16string&) {
+        date = u"yyyy-mm-dd";
+    };
+    std::vector<std::u16string> shown;
+    bridge.IO.Options.ExportShowInExcel = true;
+    bridge.IO.OnShowFile = [&](const std::u16string& name) { shown.push_back(name); };
+    ASSERT_TRUE(bridge.IO.XLSExport(Scratch.WidePath("hooks.xls")));
+    EXPECT_EQ(shown, std::vector<std::u16string>{Scratch.WidePath("hooks.xls")});
+    const minijson::Value book = ReadWithXlrd(Scratch.Path("hooks.xls"));
+    const minijson::Value& sheet = book["sheets"][0];
+    const minijson::Value& date = *XlrdCell(sheet, 1, 1);
+    EXPECT_EQ(date[2].Number, kXlDate);
+    EXPECT_EQ(date[3].Number, 45366);  // 2024-03-15
+    EXPECT_EQ(book["xfs"][static_cast<size_t>(date[4].Number)]["format"].Text, u"yyyy-mm-dd");
+    const minijson::Value& cooked = *XlrdCell(sheet, 1, 2);
+    EXPECT_EQ(cooked[3].Text, u"cooked");
+    const minijson::Value& xf = book["xfs"][static_cast<size_t>(cooked[4].Number)];
+    EXPECT_EQ(book["fonts"][static_cast<size_t>(xf["font"].Number)]["italic"].Number, 1);
+}

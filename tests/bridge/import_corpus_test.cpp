@@ -50,7 +50,8 @@ std::string WithTwoDigitMonthAndDay(const std::string& shown) {
 
 std::string ExpectedText(const std::string& shown, const TCellKind* kind) {
     if (kind == nullptr) return shown;
-    if ((kind->Type == "date" || kind->Type == "number") && kind->Format == u"m/d/yy") return WithTwoDigitMonthAndDay(shown);
+    if ((kind->Type == "date" || kind->Type == "number") && kind->Format == u"m/d/yy")
+        return WithTwoDigitMonthAndDay(shown);
     if (kind->Type == "bool") return shown == "1" ? "TRUE" : shown == "0" ? "FALSE" : shown + " (not 0 or 1)";
     return shown;
 }
@@ -104,7 +105,8 @@ TEST_P(CorpusImport, FirstSheetLandsInTheInputTableAsLibreOfficeShowsIt) {
             const std::string expected =
                 ExpectedText(Shown(shown, static_cast<size_t>(r), static_cast<size_t>(c)),
                              kind == kinds.end() ? nullptr : &kind->second);
-            EXPECT_EQ(WithoutCarriageReturns(table.Cells(c, r)), expected) << GetParam() << " row " << r << " col " << c;
+            EXPECT_EQ(WithoutCarriageReturns(table.Cells(c, r)), expected)
+                << GetParam() << " row " << r << " col " << c;
             ++compared;
         }
     }

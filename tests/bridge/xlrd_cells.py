@@ -9,28 +9,6 @@ import json
 import sys
 
 import xlrd
-import xlrd.compdoc
-
-# The engine's compound-file writer chains one reserved zero-filled sector
-# behind the last sector of the workbook stream; xlrd refuses a chain longer
-# than the stream's size. On that refusal alone the file is read again with
-# the one extra sector allowed and the stream cut back to its stated size.
-_locate_stream = xlrd.compdoc.CompDoc._locate_stream
-
-
-def _locate_stream_with_reserved_sector(self, mem, base, sat, sec_size, start_sid, size, qname, seen_id):
-    data, start, _ = _locate_stream(self, mem, base, sat, sec_size, start_sid, size + sec_size, qname, seen_id)
-    return data, start, size
-
-
-def open_book(path):
-    try:
-        return xlrd.open_workbook(path, formatting_info=True), False
-    except xlrd.compdoc.CompDocError as error:
-        if "size exceeds expected" not in str(error):
-            raise
-    xlrd.compdoc.CompDoc._locate_stream = _locate_stream_with_reserved_sector
-    return xlrd.open_workbook(path, formatting_info=True), True
 
 
 def sheet_data(sheet):
@@ -57,7 +35,7 @@ def sheet_data(sheet):
 
 def main():
     try:
-        book, reserved_sector = open_book(sys.argv[1])
+        book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
     except Exception as error:  # xlrd raises several kinds
         sys.stderr.write("%s\n" % error)
         return 1
@@ -84,7 +62,6 @@ def main():
     } for f in book.font_list]
     palette = {str(i): list(rgb) for i, rgb in book.colour_map.items() if rgb is not None}
     json.dump({
-        "reserved_sector": reserved_sector,
         "datemode": book.datemode,
         "sheets": [sheet_data(s) for s in book.sheets()],
         "xfs": xfs,

@@ -1,9 +1,7 @@
 """Describes a workbook as python3-xlrd reads it.
 
 Usage: xlrd_summary.py FILE
-The stream "Workbook" is read with python3-olefile and handed to xlrd as it
-is, because xlrd refuses a stream chain longer than the stream's size, which
-is how the engine's compound-file writer ends the new stream.
+xlrd opens the file itself, with its own compound-file reader.
 Prints "font<TAB>name<TAB>height" for the first font, then per sheet
 "sheet<TAB>name<TAB>nrows<TAB>ncols", then per non-empty cell
 "cell<TAB>row<TAB>col<TAB>type<TAB>value<TAB>number format" (0-based rows and
@@ -11,7 +9,6 @@ columns, xlrd's cell type names, numbers written with repr).
 """
 import sys
 
-import olefile
 import xlrd
 
 TYPES = {xlrd.XL_CELL_TEXT: "text", xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_DATE: "date",
@@ -19,9 +16,7 @@ TYPES = {xlrd.XL_CELL_TEXT: "text", xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_
 
 
 def main():
-    with olefile.OleFileIO(sys.argv[1]) as ole:
-        stream = ole.openstream("Workbook").read()
-    book = xlrd.open_workbook(file_contents=stream, formatting_info=True)
+    book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
     font = book.font_list[0]
     print("font\t%s\t%d" % (font.name, font.height))
     for sheet in book.sheets():

@@ -178,15 +178,6 @@ TEST(WorkSheetLoad, FormulaCompanionsWithoutFormulaAreRefused) {
     }
 }
 
-TEST(WorkSheetLoad, SharedFormulaAfterItsFormulaIsTakenAndNotWritten) {
-    const Bytes shrfmla = Rec(0x04BC, Cat({W({0, 0, 0, 0, 0, 3}), Bytes{0x1E, 0x01, 0x00}}));
-    TWorkbook book;
-    LoadStream(book, OneSheetStream(Cat({TextFormula(0, 0), shrfmla, StringRecord("s")})));
-    const auto saved = SavedSections(book);
-    for (const TRawRecord& r : saved[1]) EXPECT_NE(0x04BC, r.Id);
-    EXPECT_EQ(u"s", book.WorkSheets(0)->Cells().CellList().GetValue(0, 0).Value.AsString());
-}
-
 // ---- Chart sheets and other sheet kinds ----
 
 Bytes TwoSheetGlobals(const Bytes& extra = {}) {

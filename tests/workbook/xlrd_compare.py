@@ -7,17 +7,14 @@ number-format string].
 Usage: xlrd_compare.py FILE FIXTURE.json [--rows-added-height N]
 
 Prints one line per difference and exits with status 1 when there is any
-(status 2 when xlrd refuses the file). xlrd is given the stream "Workbook"
-as python3-olefile reads it: xlrd's own compound-file reader refuses a
-stream whose sector chain runs on past its size, as the chains of this
-system's files do by one reserved sector. With --rows-added-height, a row that
-the fixture gives no height may have height N in FILE: a writer that adds
-standard ROW records shows the same rows.
+(status 2 when xlrd refuses the file). xlrd opens the file itself, with its
+own compound-file reader. With --rows-added-height, a row that the fixture
+gives no height may have height N in FILE: a writer that adds standard ROW
+records shows the same rows.
 """
 import json
 import sys
 
-import olefile
 import xlrd
 
 TYPES = {
@@ -31,9 +28,7 @@ TYPES = {
 
 
 def read_book(path):
-    with olefile.OleFileIO(path) as ole:
-        stream = ole.openstream("Workbook").read()
-    book = xlrd.open_workbook(file_contents=stream, formatting_info=True, logfile=sys.stderr)
+    book = xlrd.open_workbook(path, formatting_info=True, logfile=sys.stderr)
     sheets = []
     for sheet in book.sheets():
         cells = []
