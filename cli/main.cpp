@@ -1,25 +1,61 @@
-// tower2pad-cli: the converter without a window.
+// tower2pad-cli: the converter without a window, for batches and scripts.
 #include <cstdio>
-#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "TBatchJobs.h"
+#include "TCommandLine.h"
+#include "zozUCoreMessages.h"
+
+using namespace tower2pad;
+using namespace tower2pad::cli;
 
 namespace {
 
-void PrintUsage(std::FILE* out) {
-    std::fputs(
-        "Usage: tower2pad-cli COMMAND [ARGS]\n"
-        "Rearranges Radimpex Tower support-reaction tables for Pad Expert.\n"
-        "\n"
-        "  --help    show this text\n",
-        out);
+constexpr int ExitSuccess = 0;
+constexpr int ExitFailure = 1;  // a file could not be read or written
+constexpr int ExitUsage = 2;
+
+void Report(const std::string& message) { std::fprintf(stderr, "%s: %s\n", ProgramName, message.c_str()); }
+
+bool Print(std::FILE* out, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+}
+
+int Run(const TCommand& command) {
+    TBridgeWorkbookIO workbooks;
+    if (const auto* help = std::get_if<THelp>(&command)) {
+        if (Print(stdout, help->Text)) return ExitSuccess;
+    } else if (const auto* convert = std::get_if<TConvertJob>(&command)) {
+        RunConvert(*convert, workbooks);
+        return ExitSuccess;
+    } else if (Print(stdout, zoz::ToUtf8(ShowText(std::get<TShowJob>(command), workbooks)))) {
+        return ExitSuccess;
+    }
+    Report("cannot write to standard output");
+    return ExitFailure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        PrintUsage(stdout);
-        return 0;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    TCommand command;
+    try {
+        command = ParseCommandLine(args);
+    } catch (const EUsage& e) {
+        Report(e.what());
+        const std::string help = e.Command().empty() ? std::string() : " " + e.Command();
+        std::fprintf(stderr, "Try '%s%s --help'.\n", ProgramName, help.c_str());
+        return ExitUsage;
     }
-    PrintUsage(stderr);
-    return 2;
+    try {
+        return Run(command);
+    } catch (const std::exception& e) {
+        Report(e.what());
+    } catch (...) {
+        Report("unknown failure");
+    }
+    return ExitFailure;
 }

@@ -32,6 +32,7 @@ public:
         TGridUpdateScope update(FGrid);
         FZoom = (FSettings.ZoomSaved ? FFile.SheetZoom() : FSettings.Zoom) / 100.0;
         FDates1904 = FFile.Options1904Dates();
+        FAnyMerged = FFile.CellMergedListCount() > 0;
         FDefaultFormat = FFile.DefaultFormatId();
         FMargins = FGrid.CellMargins();
         FProperties = FOptions.ImportCellProperties;
@@ -103,7 +104,8 @@ private:
         // The cell's value and format index in one look-up.
         TXlsCellValue cell = FFile.GetCellValueX(r, j);
         const TCellFormat& format = Format(cell.XF >= 0 ? cell.XF : InheritedFormatIndex(r, j));
-        const TXlsCellRange merged = FFile.GetCellMergedBounds(r, j);
+        // Without merged ranges every cell is its own range: no look-up per cell.
+        const TXlsCellRange merged = FAnyMerged ? FFile.GetCellMergedBounds(r, j) : TXlsCellRange{j, r, j, r};
         if (merged.Left != j || merged.Top != r) return;
         if (merged.Right > merged.Left || merged.Bottom > merged.Top)
             FGrid.Merge(col, row, merged.Right - merged.Left + 1, merged.Bottom - merged.Top + 1);
@@ -253,6 +255,7 @@ private:
     const TGridPlacement FAt;
     double FZoom = 1.0;
     bool FDates1904 = false;
+    bool FAnyMerged = false;
     bool FProperties = false;
     int32_t FDefaultFormat = 15;
     TGridMargins FMargins;

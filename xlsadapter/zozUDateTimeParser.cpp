@@ -279,12 +279,19 @@ private:
 
 }  // namespace
 
+// Converting to local time is costly and typed texts are read by the
+// thousand, so the year is kept for the second it was found in.
 int CurrentLocalYear() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local.tm_year + 1900;
+    thread_local std::time_t lastTime = -1;
+    thread_local int lastYear = 0;
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    if (t != lastTime) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        lastYear = local.tm_year + 1900;
+        lastTime = t;
+    }
+    return lastYear;
 }
 
 std::optional<double> EncodeDateSerial(int Year, int Month, int Day) {

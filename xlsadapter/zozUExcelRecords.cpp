@@ -1,6 +1,7 @@
 #include "zozUExcelRecords.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "zozUEscherRecords.h"
@@ -144,6 +145,17 @@ static_assert(std::ranges::is_sorted(kRecordFactory, {}, &TFactoryEntry::Id) &&
                   std::ranges::adjacent_find(kRecordFactory, {}, &TFactoryEntry::Id) == std::end(kRecordFactory),
               "the factory table must be in strictly increasing identifier order");
 
+// The position in kRecordFactory of every identifier, kNoClass for the ones
+// without a class of their own: one look-up per record read.
+constexpr uint8_t kNoClass = 0xFF;
+static_assert(std::size(kRecordFactory) < kNoClass);
+constexpr auto kFactoryIndex = [] {
+    std::array<uint8_t, 0x10000> index{};
+    index.fill(kNoClass);
+    for (size_t i = 0; i < std::size(kRecordFactory); ++i) index[kRecordFactory[i].Id] = static_cast<uint8_t>(i);
+    return index;
+}();
+
 TBytes ReadData(TDataInput& DataStream, uint16_t aSize) {
     TBytes data(aSize);
     if (aSize > 0) DataStream.ReadMem(data.data(), aSize);
@@ -200,10 +212,9 @@ void LoadCompanion(TDataInput& DataStream, TRecordHeader& RecordHeader, TBaseRec
 }  // namespace
 
 std::unique_ptr<TBaseRecord> CreateRecord(uint16_t aId, TBytes aData) {
-    const auto it = std::ranges::lower_bound(kRecordFactory, aId, {}, &TFactoryEntry::Id);
-    if (it == std::end(kRecordFactory) || it->Id != aId)
-        return std::make_unique<TBaseRecord>(aId, std::move(aData));
-    return it->Create(aId, std::move(aData));
+    const uint8_t index = kFactoryIndex[aId];
+    if (index == kNoClass) return std::make_unique<TBaseRecord>(aId, std::move(aData));
+    return kRecordFactory[index].Create(aId, std::move(aData));
 }
 
 void ReadRecordHeader(TDataInput& DataStream, TRecordHeader& RecordHeader) {

@@ -12,6 +12,7 @@ constexpr int kGeneralDigits = 15;
 // Fixed notation for exponents (of 0.D x 10^e) in this range.
 constexpr int kFixedMinExponent = -3;
 constexpr int kFixedMaxExponent = 15;
+constexpr double kFixedIntegerLimit = 1e15;
 
 void DropTrailingZeros(TDecimalForm& form) {
     while (form.Count > 0 && form.Digits[static_cast<size_t>(form.Count - 1)] == '0') --form.Count;
@@ -95,6 +96,12 @@ void AppendGeneralNumber(WideString& out, double value, char16_t decimalSeparato
     }
     if (std::isinf(value)) {
         out += value > 0 ? u"INF" : u"-INF";
+        return;
+    }
+    // Whole numbers below 1E15 have at most 15 digits: their decimal form is
+    // the integer itself.
+    if (std::fabs(value) < kFixedIntegerLimit && value == std::trunc(value)) {
+        AppendInteger(out, static_cast<int64_t>(value));
         return;
     }
     const TDecimalForm form = DecimalForm(value, kGeneralDigits);

@@ -5,6 +5,7 @@
 #include "zozUDatePattern.h"
 #include "zozUFloatText.h"
 #include "zozUFormatSections.h"
+#include "zozUNumberPattern.h"
 #include "zozUSectionRenderer.h"
 
 namespace zoz {
@@ -17,6 +18,8 @@ constexpr std::u16string_view kNoSection = u"###################";
 // The system formats: the locale's long date and long time.
 constexpr std::u16string_view kSystemLongDate = u"[$-F800]";
 constexpr std::u16string_view kSystemLongTime = u"[$-F400]";
+
+constexpr std::u16string_view kGeneral = u"GENERAL";
 
 // The number FormatHasDateTime renders.
 constexpr double kDateTimeProbe = 10.0;
@@ -56,10 +59,64 @@ WideString PlainText(const TVariant& value, const TFormatSettings& settings, boo
     return text;
 }
 
+bool EqualsNoCase(std::u16string_view text, std::u16string_view upperWord) {
+    if (text.size() != upperWord.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (AsciiUpper(text[i]) != upperWord[i]) return false;
+    return true;
+}
+
+// The two formats most cells have, rendered without splitting sections:
+// "General", which no section renders, shows the plain text; a plain
+// fixed-decimal pattern is one number run. The result is what the section
+// renderer gives for them.
+enum class TPlainKind : uint8_t { General, Fixed, Other };
+
+struct TPlainFormat {
+    WideString Text;
+    TPlainKind Kind = TPlainKind::Other;
+    TFixedPattern Fixed;
+};
+
+// Cells of a column share their format, so the last one is kept.
+const TPlainFormat& ReadPlainFormat(std::u16string_view format) {
+    thread_local TPlainFormat last;
+    if (format == last.Text && !last.Text.empty()) return last;
+    last.Text.assign(format);
+    last.Kind = TPlainKind::Other;
+    if (EqualsNoCase(format, kGeneral)) {
+        last.Kind = TPlainKind::General;
+    } else if (format[0] == u'0' || format[0] == u'#') {
+        if (const std::optional<TFixedPattern> fixed = ReadFixedPattern(format)) {
+            last.Kind = TPlainKind::Fixed;
+            last.Fixed = *fixed;
+        }
+    }
+    return last;
+}
+
+bool RenderPlainFormat(const TVariant& value, std::u16string_view format, const TFormatSettings& user,
+                       TFormattedText& result) {
+    const TPlainFormat& plain = ReadPlainFormat(format);
+    switch (plain.Kind) {
+        case TPlainKind::General:
+            result.Text = PlainValueText(value, user);
+            return true;
+        case TPlainKind::Fixed:
+            return AppendFixedPattern(result.Text, plain.Fixed, value.AsDouble(), user.DecimalSeparator,
+                                      user.ThousandSeparator);
+        case TPlainKind::Other:
+            break;
+    }
+    return false;
+}
+
 void RenderNumeric(const TVariant& value, std::u16string_view format, bool dates1904, TFormatColor& color,
                    const TFormatSettings* settings, TFormattedText& result) {
     const TFormatSettings& user = UserFormatSettings();
     const double x = value.AsDouble();
+    const bool negativeDate = value.Type() == TVarType::Date && x < 0;
+    if (!negativeDate && RenderPlainFormat(value, format, user, result)) return;
     const TFormatSections sections = SplitSections(format, x);
     const TSectionChoice choice = ChooseSection(sections, x);
     if (choice.Index >= sections.Count) {
@@ -78,7 +135,7 @@ void RenderNumeric(const TVariant& value, std::u16string_view format, bool dates
         result.HasTime = true;
         return;
     }
-    if (value.Type() == TVarType::Date && x < 0) {
+    if (negativeDate) {
         result.Text = kNoSection;
         return;
     }

@@ -1,6 +1,8 @@
 #include "zozUNumberPattern.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 
 #include "zozUFloatText.h"
@@ -202,7 +204,84 @@ private:
     int FFractionLength = 0;
 };
 
+// Powers of ten up to the most decimals of a fixed pattern; all exact.
+constexpr std::array<double, TFixedPattern::MaxDecimals + 1> kPowersOfTen = {1e0, 1e1, 1e2, 1e3, 1e4,
+                                                                              1e5, 1e6, 1e7, 1e8, 1e9};
+// Scaled values below this are whole numbers apart exactly.
+constexpr double kMaxScaledValue = 4503599627370496.0;  // 2^52
+// The 18-digit form of a scaled value below 2^52 differs from the value by
+// less than 0.005; a fraction this close to one half is left to it.
+constexpr double kHalfwayMargin = 0.01;
+
 }  // namespace
+
+std::optional<TFixedPattern> ReadFixedPattern(std::u16string_view pattern) {
+    TFixedPattern layout;
+    int integerPlaceholders = 0;
+    int firstZero = -1;
+    size_t i = 0;
+    for (; i < pattern.size() && pattern[i] != u'.'; ++i) {
+        const char16_t c = pattern[i];
+        if (c == u',') {
+            layout.Grouping = true;
+        } else if (IsPlaceholder(c)) {
+            if (integerPlaceholders == TFixedPattern::MaxIntegerPlaceholders) return std::nullopt;
+            if (c == u'0' && firstZero < 0) firstZero = integerPlaceholders;
+            ++integerPlaceholders;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (i < pattern.size()) {
+        layout.Point = true;
+        for (++i; i < pattern.size(); ++i) {
+            if (pattern[i] != u'0' || layout.Decimals == TFixedPattern::MaxDecimals) return std::nullopt;
+            ++layout.Decimals;
+        }
+    }
+    if (integerPlaceholders + layout.Decimals == 0) return std::nullopt;
+    layout.MinIntegerDigits = firstZero < 0 ? 0 : integerPlaceholders - firstZero;
+    return layout;
+}
+
+bool AppendFixedPattern(WideString& out, const TFixedPattern& layout, double value, char16_t decimalSeparator,
+                        char16_t thousandSeparator) {
+    if (!std::isfinite(value)) return false;
+    // The exact product as hi + lo, so the fraction of the scaled value is
+    // known well enough to round half away from zero.
+    const double scale = kPowersOfTen[static_cast<size_t>(layout.Decimals)];
+    const double magnitude = std::fabs(value);
+    const double hi = magnitude * scale;
+    if (!(hi < kMaxScaledValue)) return false;
+    const double lo = std::fma(magnitude, scale, -hi);
+    const double whole = std::floor(hi);
+    const double fraction = (hi - whole) + lo;
+    if (std::fabs(fraction - 0.5) < kHalfwayMargin) return false;
+    // A fraction below zero (hi whole, lo negative) is less than a quarter
+    // off and rounds to the whole number too.
+    const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+
+    // Digits from the right: the decimals, the point, the integer digits
+    // (at most 16 of them, both for values below 2^52 and for the
+    // placeholders), their separators and the sign.
+    char16_t buffer[TFixedPattern::MaxDecimals + TFixedPattern::MaxIntegerPlaceholders * 2 + 2];
+    char16_t* end = buffer + std::size(buffer);
+    char16_t* p = end;
+    uint64_t rest = rounded;
+    for (int n = layout.Decimals; n > 0; --n) {
+        *--p = static_cast<char16_t>(u'0' + rest % 10);
+        rest /= 10;
+    }
+    if (layout.Point) *--p = decimalSeparator;
+    for (int digits = 0; rest > 0 || digits < layout.MinIntegerDigits; ++digits) {
+        if (layout.Grouping && digits > 0 && digits % 3 == 0) *--p = thousandSeparator;
+        *--p = static_cast<char16_t>(u'0' + rest % 10);
+        rest /= 10;
+    }
+    if (std::signbit(value) && rounded != 0) *--p = u'-';
+    out.append(p, static_cast<size_t>(end - p));
+    return true;
+}
 
 void AppendNumberPattern(WideString& out, std::u16string_view pattern, double value,
                          char16_t decimalSeparator, char16_t thousandSeparator) {

@@ -22,6 +22,7 @@
 // that are not finite are shown in the general form.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "zozUCoreMessages.h"
@@ -30,5 +31,28 @@ namespace zoz {
 
 void AppendNumberPattern(WideString& out, std::u16string_view pattern, double value,
                          char16_t decimalSeparator, char16_t thousandSeparator);
+
+// A plain fixed-decimal pattern ("0", "0.00", "#,##0.00" ...): "#", "0" and
+// "," before an optional "." and "0"s after it, nothing else. Such patterns
+// are the common case and are placed without reading the 18-digit form.
+struct TFixedPattern {
+    // Longer patterns are left to AppendNumberPattern.
+    static constexpr int MaxDecimals = 9;
+    static constexpr int MaxIntegerPlaceholders = 16;
+
+    int MinIntegerDigits = 0;
+    int Decimals = 0;
+    bool Point = false;
+    bool Grouping = false;
+};
+
+std::optional<TFixedPattern> ReadFixedPattern(std::u16string_view pattern);
+
+// Shows a value the way AppendNumberPattern shows it through the pattern the
+// layout was read from. False, with nothing written, for values it leaves to
+// AppendNumberPattern: not finite, too large, or so close to halfway between
+// two results that only the 18-digit form decides.
+bool AppendFixedPattern(WideString& out, const TFixedPattern& layout, double value, char16_t decimalSeparator,
+                        char16_t thousandSeparator);
 
 }  // namespace zoz

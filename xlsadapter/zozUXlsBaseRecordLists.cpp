@@ -11,10 +11,8 @@ bool InRange(const TBaseRowColRecord& r, const TXlsCellRange& range) {
 
 }  // namespace
 
-TBaseRecordList::~TBaseRecordList() {
-    // Free the records while Notify still dispatches here.
-    Clear();
-}
+// The running total dies with the list: the records go without notifying.
+TBaseRecordList::~TBaseRecordList() = default;
 
 void TBaseRecordList::Notify(TBaseRecord& aItem, TListNotification action) {
     if (action == TListNotification::Added)
@@ -45,15 +43,28 @@ void TBaseRowColRecordList::Notify(TBaseRecord& aItem, TListNotification action)
 }
 
 void TBaseRowColRecordList::Sort() {
-    std::stable_sort(FList.begin(), FList.end(), [](const auto& a, const auto& b) {
+    const auto byColumn = [](const auto& a, const auto& b) {
         return static_cast<const TBaseRowColRecord&>(*a).Column() <
                static_cast<const TBaseRowColRecord&>(*b).Column();
-    });
+    };
+    // Cells mostly arrive in column order; checking that needs no buffer.
+    if (!std::is_sorted(FList.begin(), FList.end(), byColumn))
+        std::stable_sort(FList.begin(), FList.end(), byColumn);
     FSorted = true;
 }
 
 bool TBaseRowColRecordList::Find(int32_t aColumn, size_t& Index) {
     if (!FSorted) Sort();
+    const auto columnAt = [this](size_t i) { return static_cast<const TBaseRowColRecord&>(*FList[i]).Column(); };
+    // A row without gaps holds the column at its distance from the first one:
+    // try there before searching.
+    if (!FList.empty() && aColumn >= columnAt(0)) {
+        const auto guess = static_cast<size_t>(aColumn - columnAt(0));
+        if (guess < FList.size() && columnAt(guess) == aColumn && (guess == 0 || columnAt(guess - 1) < aColumn)) {
+            Index = guess;
+            return true;
+        }
+    }
     const auto it = std::lower_bound(FList.begin(), FList.end(), aColumn, [](const auto& r, int32_t col) {
         return static_cast<const TBaseRowColRecord&>(*r).Column() < col;
     });

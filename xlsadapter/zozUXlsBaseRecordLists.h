@@ -23,7 +23,10 @@ public:
     using const_iterator = typename std::vector<value_type>::const_iterator;
 
     TBaseList() = default;
-    virtual ~TBaseList() { Clear(); }
+    // Frees the items last first; a list going away notifies nothing.
+    virtual ~TBaseList() {
+        while (!FList.empty()) FList.pop_back();
+    }
     TBaseList(const TBaseList&) = delete;
     TBaseList& operator=(const TBaseList&) = delete;
 
@@ -40,9 +43,7 @@ public:
     // Returns the index of the new item.
     size_t Add(std::unique_ptr<T> aItem) {
         CheckItem(aItem.get());
-        FList.push_back(std::move(aItem));
-        Notify(*FList.back(), TListNotification::Added);
-        return FList.size() - 1;
+        return Append(std::move(aItem));
     }
     void Insert(size_t index, std::unique_ptr<T> aItem) {
         XlsCheck(index <= FList.size(), Msg::ChkIndexOutOfRange);
@@ -69,6 +70,8 @@ public:
         FList[index] = std::move(aItem);
         Notify(*FList[index], TListNotification::Added);
     }
+    // Room for aCount items in all, so that adding up to there moves nothing.
+    void Reserve(size_t aCount) { FList.reserve(aCount); }
     // Frees every item, last first.
     void Clear() {
         while (!FList.empty()) Extract(FList.size() - 1);
@@ -80,6 +83,15 @@ protected:
     // Called after an item enters the list and after it leaves it (before it
     // is freed).
     virtual void Notify(T& /*aItem*/, TListNotification /*action*/) {}
+
+    // The way in for an item already known to be accepted (a typed list's
+    // item, whose class its static type shows): only its presence is checked.
+    size_t Append(std::unique_ptr<T> aItem) {
+        XlsCheck(aItem != nullptr);
+        FList.push_back(std::move(aItem));
+        Notify(*FList.back(), TListNotification::Added);
+        return FList.size() - 1;
+    }
 
     std::vector<value_type> FList;
 
@@ -107,11 +119,16 @@ protected:
     int64_t FTotalSize = 0;
 };
 
-// The typed face of a record list: items go in and come out as T. Every
-// record that enters is checked to be a T, so the accessors are sound.
+class TBaseRowColRecordList;
+
+// The typed face of a record list: items go in and come out as T. A record
+// added through it is a T by its static type; one that enters through the
+// untyped face is checked to be a T. So the accessors are sound.
 template <class T, class Base = TBaseRecordList>
 class TRecordList : public Base {
     static_assert(std::is_base_of_v<TBaseRecord, T>);
+    static_assert(!std::is_base_of_v<TBaseRowColRecordList, Base> || std::is_base_of_v<TBaseRowColRecord, T>,
+                  "a row/column list holds row/column records only");
 
 public:
     class const_iterator {
@@ -135,7 +152,8 @@ public:
     const_iterator begin() const noexcept { return const_iterator(Base::begin()); }
     const_iterator end() const noexcept { return const_iterator(Base::end()); }
 
-    size_t Add(std::unique_ptr<T> aItem) { return Base::Add(std::move(aItem)); }
+    // The static type already makes the item a T: no class check.
+    size_t Add(std::unique_ptr<T> aItem) { return Base::Append(std::move(aItem)); }
     void Insert(size_t index, std::unique_ptr<T> aItem) { Base::Insert(index, std::move(aItem)); }
     void SetItem(size_t index, std::unique_ptr<T> aItem) { Base::SetItem(index, std::move(aItem)); }
     std::unique_ptr<T> Extract(size_t index) {

@@ -106,14 +106,17 @@ int32_t TFontRecordList::FontIndexOfPosition(size_t position) {
 }
 
 int32_t TFontRecordList::AddFont(const TCellFont& aFont) {
-    std::unique_ptr<TFontRecord> font = TFontRecord::CreateFromCellFont(aFont);
+    if (!FBuilt || !(FBuiltFrom == aFont)) {
+        FBuilt = TFontRecord::CreateFromCellFont(aFont);
+        FBuiltFrom = aFont;
+    }
     try {
-        const TByteSpan data = font->Data();
+        const TByteSpan data = FBuilt->Data();
         for (size_t p = 0; p < Count(); ++p) {
             const TByteSpan other = Items(p)->Data();
             if (std::ranges::equal(data, other)) return FontIndexOfPosition(p);
         }
-        return FontIndexOfPosition(Add(std::move(font)));
+        return FontIndexOfPosition(Add(std::move(FBuilt)));
     } catch (const std::bad_alloc&) {
         return -1;
     }

@@ -55,6 +55,12 @@ public:
     // with "Invalid String record"; a failure while scanning or appending
     // returns -1.
     int32_t AddFont(const TCellFont& aFont);
+
+private:
+    // The record last built by AddFont and the font it was built from:
+    // exports ask for the same font cell after cell.
+    TCellFont FBuiltFrom;
+    std::unique_ptr<TFontRecord> FBuilt;
 };
 
 }  // namespace zoz

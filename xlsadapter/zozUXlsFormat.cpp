@@ -99,6 +99,15 @@ WideString TFormatRecord::Value() const {
     return ReadStoredString(FData, kOffValue, TCountField::Word).Text;
 }
 
+bool TFormatRecord::HasValue(std::u16string_view Fmt) const {
+    if (GetWord(FData, kOffValue) != Fmt.size()) {
+        // Walked all the same: a damaged string fails as it does when read.
+        StoredStringSize(FData, kOffValue, TCountField::Word);
+        return false;
+    }
+    return Value() == Fmt;
+}
+
 size_t TFormatRecordList::Add(std::unique_ptr<TFormatRecord> aItem) {
     FSorted = false;
     return TRecordList::Add(std::move(aItem));
@@ -122,7 +131,7 @@ bool TFormatRecordList::Find(int32_t aItem, size_t& Index) {
 
 uint16_t TFormatRecordList::AddFormat(const WideString& Fmt) {
     for (TFormatRecord* r : *this)
-        if (r->Value() == Fmt) return r->FormatId();
+        if (r->HasValue(Fmt)) return r->FormatId();
     for (int32_t id = 0; id <= MaxBuiltInFormatId; ++id)
         if (BuiltInFormat(id) == Fmt) return static_cast<uint16_t>(id);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "zozUCoreMessages.h"
 #include "zozULocale.h"
@@ -38,6 +39,8 @@ public:
 
     uint16_t FormatId() const { return GetWord(FData, kOffFormatId); }
     WideString Value() const;
+    // Value() == Fmt, decoding the string only when its length matches.
+    bool HasValue(std::u16string_view Fmt) const;
 };
 
 // The FORMAT records of a workbook, in file order until a lookup by id sorts

@@ -188,12 +188,13 @@ TXlsCellValue TCellList::GetValueX2(int32_t Row, int32_t Col, std::vector<TRTFRu
 
     const TCellRecord* cell = list->Items(index);
     result.XF = cell->XF();
-    result.IsFormula = dynamic_cast<const TFormulaRecord*>(cell) != nullptr;
+    const TCellKind kind = FCellKinds.Get(*cell, KindOf);
+    result.IsFormula = kind == TCellKind::Formula;
     TRichString rich;
-    if (const auto* sst = dynamic_cast<const TLabelSSTRecord*>(cell))
-        rich = sst->AsRichString();
-    else if (const auto* rstring = dynamic_cast<const TRStringRecord*>(cell))
-        rich = rstring->AsRichString();
+    if (kind == TCellKind::SharedString)
+        rich = static_cast<const TLabelSSTRecord*>(cell)->AsRichString();
+    else if (kind == TCellKind::RichString)
+        rich = static_cast<const TRStringRecord*>(cell)->AsRichString();
     else {
         result.Value = cell->GetValue();
         return result;
@@ -201,6 +202,13 @@ TXlsCellValue TCellList::GetValueX2(int32_t Row, int32_t Col, std::vector<TRTFRu
     result.Value = TVariant::FromString(std::move(rich.Value));
     RTFRuns = std::move(rich.RTFRuns);
     return result;
+}
+
+TCellList::TCellKind TCellList::KindOf(const TCellRecord& aCell) {
+    if (dynamic_cast<const TFormulaRecord*>(&aCell) != nullptr) return TCellKind::Formula;
+    if (dynamic_cast<const TLabelSSTRecord*>(&aCell) != nullptr) return TCellKind::SharedString;
+    if (dynamic_cast<const TRStringRecord*>(&aCell) != nullptr) return TCellKind::RichString;
+    return TCellKind::Plain;
 }
 
 TXlsCellValue TCellList::GetValue(int32_t Row, int32_t Col) {
@@ -329,7 +337,11 @@ void TCells::AddCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow) {
 
 void TCells::AddMultipleCells(const TMultipleValueRecord& aRecord) {
     const int32_t row = aRecord.Row();
-    for (auto& cell : aRecord.SplitCells()) AddCell(std::move(cell), row);
+    std::vector<std::unique_ptr<TCellRecord>> cells = aRecord.SplitCells();
+    if (cells.empty()) return;
+    TCellRecordList& list = FCellList.EnsureRow(static_cast<size_t>(row));
+    list.Reserve(list.Count() + cells.size());
+    for (auto& cell : cells) list.Add(std::move(cell));
 }
 
 void TCells::AddRow(std::unique_ptr<TRowRecord> aRecord) { FRowList.AddRecord(std::move(aRecord)); }

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "zozUClassMemo.h"
 #include "zozUXlsBaseRecordLists.h"
 #include "zozUXlsCellRecords.h"
 #include "zozUXlsColInfo.h"
@@ -190,9 +191,14 @@ private:
     // nothing was added).
     void TrimTrailingRows(int32_t Row, bool Added);
 
+    // How GetValueX2 reads a cell of a class.
+    enum class TCellKind : uint8_t { Plain, Formula, SharedString, RichString };
+    static TCellKind KindOf(const TCellRecord& aCell);
+
     TSST* FSST;
     TRowRecordList* FRowRecordList;
     TColInfoList* FColInfoList;
+    TClassMemo<TCellKind, 32> FCellKinds;
 };
 
 // One worksheet's rows and cells.

@@ -1,5 +1,6 @@
 #include "zozUXlsWorkSheet.h"
 
+#include "zozUClassMemo.h"
 #include "zozUExcelRecords.h"
 #include "zozUOle2Impl.h"
 #include "zozUStreams.h"
@@ -26,8 +27,9 @@ public:
         do {
             id = FRecordHeader.Id;
             std::unique_ptr<TBaseRecord> record = LoadRecord(FDataStream, FRecordHeader);
-            Note(*record);
-            Route(record);
+            const TClassInfo& info = ClassOf(*record);
+            if (info.Notes != 0) Note(*record, info.Notes);
+            Route(record, info.Route);
         } while (id != TEOFRecord::kId);
     }
 
@@ -43,30 +45,50 @@ private:
     }
     static const TRoute kRoutes[];
 
+    // What the loader does with records of one class: the classes Note looks
+    // for that it belongs to, and the first route that takes it.
+    enum TNoteFlag : uint8_t {
+        nfWindow2 = 1,
+        nfFormula = 2,
+        nfDefColWidth = 4,
+        nfStandardWidth = 8,
+        nfDefRowHeight = 16,
+        nfLabelSST = 32,
+    };
+    struct TClassInfo {
+        uint8_t Notes = 0;
+        uint8_t Route = 0;  // an index into kRoutes, or kNoRoute
+    };
+    static constexpr uint8_t kNoRoute = 0xFF;
+    static TClassInfo Classify(const TBaseRecord& aRecord);
+    const TClassInfo& ClassOf(const TBaseRecord& aRecord) { return FClasses.Get(aRecord, Classify); }
+
     // The DEFCOLWIDTH (in characters) a sheet has before any is read, and the
     // one a STANDARDWIDTH takes precedence over.
     static constexpr uint16_t kPlainDefColWidth = 8;
 
-    void Note(TBaseRecord& aRecord) {
-        if (Is<TWindow2Record>(aRecord)) FCurrent = &FSheet.FMiscRecords2;
-        if (auto* formula = dynamic_cast<TFormulaRecord*>(&aRecord)) FLastFormula = formula;
-        if (const auto* r = dynamic_cast<const TDefColWidthRecord*>(&aRecord)) {
-            if (!FStandardWidthUsed || r->Width() != kPlainDefColWidth) {
-                FSheet.FDefColWidth = r->Width() * TWorkSheet::kCharWidth;
-                FDefColWidth = r->Width();
+    // aNotes tells the classes aRecord belongs to (from Classify).
+    void Note(TBaseRecord& aRecord, uint8_t aNotes) {
+        if (aNotes & nfWindow2) FCurrent = &FSheet.FMiscRecords2;
+        if (aNotes & nfFormula) FLastFormula = &static_cast<TFormulaRecord&>(aRecord);
+        if (aNotes & nfDefColWidth) {
+            const auto& r = static_cast<const TDefColWidthRecord&>(aRecord);
+            if (!FStandardWidthUsed || r.Width() != kPlainDefColWidth) {
+                FSheet.FDefColWidth = r.Width() * TWorkSheet::kCharWidth;
+                FDefColWidth = r.Width();
             }
         }
-        if (const auto* r = dynamic_cast<const TStandardWidthRecord*>(&aRecord)) {
+        if (aNotes & nfStandardWidth) {
             if (FDefColWidth == kPlainDefColWidth) {
-                FSheet.FDefColWidth = r->Width();
+                FSheet.FDefColWidth = static_cast<const TStandardWidthRecord&>(aRecord).Width();
                 FStandardWidthUsed = true;
             }
         }
-        if (const auto* r = dynamic_cast<const TDefRowHeightRecord*>(&aRecord)) FSheet.FDefRowHeight = r->Height();
-        if (auto* label = dynamic_cast<TLabelSSTRecord*>(&aRecord)) label->AttachToSST(&FSST);
+        if (aNotes & nfDefRowHeight) FSheet.FDefRowHeight = static_cast<const TDefRowHeightRecord&>(aRecord).Height();
+        if (aNotes & nfLabelSST) static_cast<TLabelSSTRecord&>(aRecord).AttachToSST(&FSST);
     }
 
-    void Route(std::unique_ptr<TBaseRecord>& aRecord);
+    void Route(std::unique_ptr<TBaseRecord>& aRecord, uint8_t aRoute);
 
     TFormulaRecord& LastFormula() const {
         if (FLastFormula == nullptr) Raise(Msg::ErrExcelInvalid);
@@ -126,6 +148,8 @@ private:
     TFormulaRecord* FLastFormula = nullptr;
     uint16_t FDefColWidth = kPlainDefColWidth;
     bool FStandardWidthUsed = false;
+    // A sheet holds records of a few dozen classes, each classified once.
+    TClassMemo<TClassInfo, 256> FClasses;
 };
 
 // First match wins; records of other classes stay in the current list.
@@ -151,9 +175,28 @@ const TWorkSheetLoader::TRoute TWorkSheetLoader::kRoutes[] = {
     {Is<TCodeNameRecord>, &TWorkSheetLoader::TakeCodeName},
 };
 
-void TWorkSheetLoader::Route(std::unique_ptr<TBaseRecord>& aRecord) {
-    for (const TRoute& route : kRoutes)
-        if (route.Matches(*aRecord)) return (this->*route.Handle)(aRecord);
+TWorkSheetLoader::TClassInfo TWorkSheetLoader::Classify(const TBaseRecord& aRecord) {
+    TClassInfo info;
+    if (Is<TWindow2Record>(aRecord)) info.Notes |= nfWindow2;
+    if (Is<TFormulaRecord>(aRecord)) info.Notes |= nfFormula;
+    if (Is<TDefColWidthRecord>(aRecord)) info.Notes |= nfDefColWidth;
+    if (Is<TStandardWidthRecord>(aRecord)) info.Notes |= nfStandardWidth;
+    if (Is<TDefRowHeightRecord>(aRecord)) info.Notes |= nfDefRowHeight;
+    if (Is<TLabelSSTRecord>(aRecord)) info.Notes |= nfLabelSST;
+    info.Route = kNoRoute;
+    for (size_t i = 0; i < std::size(kRoutes); ++i)
+        if (kRoutes[i].Matches(aRecord)) {
+            info.Route = static_cast<uint8_t>(i);
+            break;
+        }
+    return info;
+}
+
+void TWorkSheetLoader::Route(std::unique_ptr<TBaseRecord>& aRecord, uint8_t aRoute) {
+    if (aRoute != kNoRoute) {
+        const THandler handle = kRoutes[aRoute].Handle;
+        return (this->*handle)(aRecord);
+    }
     FSheet.LinkShortcut(*aRecord);
     FCurrent->Add(std::move(aRecord));
 }

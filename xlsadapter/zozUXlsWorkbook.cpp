@@ -2,6 +2,8 @@
 
 #include <set>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "zozUExcelRecords.h"
@@ -149,7 +151,11 @@ bool TWorkbook::IsWorksheet(int32_t Index) const { return Index >= 0 && Index < 
 
 TWorkSheet* TWorkbook::WorkSheets(int32_t index) const {
     XlsCheck(index >= 0, Msg::ChkIndexOutOfRange);
-    return dynamic_cast<TWorkSheet*>(FSheets[static_cast<size_t>(index)]);
+    // TWorkSheet is final: its exact class is the whole test (a dynamic_cast
+    // would walk the hierarchy on every cell read).
+    static_assert(std::is_final_v<TWorkSheet>);
+    TSheet* sheet = FSheets[static_cast<size_t>(index)];
+    return typeid(*sheet) == typeid(TWorkSheet) ? static_cast<TWorkSheet*>(sheet) : nullptr;
 }
 
 // ---- Sheet edits ----

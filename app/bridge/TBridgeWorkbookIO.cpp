@@ -4,36 +4,56 @@
 
 namespace tower2pad {
 
+namespace {
+
+// A bridge with the program's settings, bound to a table for one call.
+struct TProgramBridge {
+    template <class Table>
+    explicit TProgramBridge(Table& table) : Grid(table) {
+        ApplyProgramSettings(IO);
+        IO.SetCellGrid(&Grid);
+    }
+    TCellTableGrid Grid;
+    zoz::TGridExcelIO IO;
+};
+
+// Rows of the sheet imported so far, of all its rows.
+zoz::TGridProgressEvent RowProgress(const TImportProgress& progress) {
+    if (!progress) return {};
+    return [progress](zoz::TGridExcelIO&, int, int rowCount, int currentRow, int) {
+        progress(static_cast<std::size_t>(currentRow) + 1, static_cast<std::size_t>(rowCount) + 1);
+    };
+}
+
+}  // namespace
+
 void ApplyProgramSettings(zoz::TGridExcelIO& io) {
     io.UseUnicode = true;
     io.SetGridStartRow(0);
     io.SetGridStartCol(0);
     io.Options.ExportOverwrite = zoz::TExportOverwrite::omWarn;
-    io.Options.ExportOverwriteMessage = zoz::DefaultExportOverwriteMessage;
+    io.Options.ExportOverwriteMessage = ExportOverwriteMessage;
     io.Options.ExportRawRTF = false;
 }
 
 void TBridgeWorkbookIO::Import(const std::u16string& fileName, TCellTable& table, const TImportProgress& progress) {
-    TCellTableGrid grid(table);
-    zoz::TGridExcelIO io;
-    ApplyProgramSettings(io);
-    io.SetCellGrid(&grid);
-    if (progress) {
-        io.OnProgress = [&](zoz::TGridExcelIO&, int, int rowCount, int currentRow, int) {
-            progress(static_cast<std::size_t>(currentRow) + 1, static_cast<std::size_t>(rowCount) + 1);
-        };
-    }
-    io.XLSImport(fileName);
+    TProgramBridge bridge(table);
+    bridge.IO.OnProgress = RowProgress(progress);
+    bridge.IO.XLSImport(fileName);
+}
+
+void TBridgeWorkbookIO::ImportSheet(const std::u16string& fileName, int sheet, TCellTable& table,
+                                    const TImportProgress& progress) {
+    TProgramBridge bridge(table);
+    bridge.IO.OnProgress = RowProgress(progress);
+    bridge.IO.XLSImport(fileName, sheet);
 }
 
 bool TBridgeWorkbookIO::Export(const TCellTable& table, const std::u16string& fileName,
                                const TOverwriteQuestion& confirmOverwrite) {
-    TCellTableGrid grid(table);
-    zoz::TGridExcelIO io;
-    ApplyProgramSettings(io);
-    io.SetCellGrid(&grid);
-    io.OnOverwriteQuestion = confirmOverwrite;
-    return io.XLSExport(fileName, {}, -1, 1, zoz::TInsertInSheet::InsertInSheet_Clear);
+    TProgramBridge bridge(table);
+    bridge.IO.OnOverwriteQuestion = confirmOverwrite;
+    return bridge.IO.XLSExport(fileName, {}, -1, 1, zoz::TInsertInSheet::InsertInSheet_Clear);
 }
 
 }  // namespace tower2pad

@@ -17,6 +17,10 @@ public:
     void Import(const std::u16string& fileName, TCellTable& table, const TImportProgress& progress) override;
     bool Export(const TCellTable& table, const std::u16string& fileName,
                 const TOverwriteQuestion& confirmOverwrite) override;
+
+    // Import of the sheet with that 1-based number (-1 and 0 mean sheet 1);
+    // a number above the sheet count raises the engine's index message.
+    void ImportSheet(const std::u16string& fileName, int sheet, TCellTable& table, const TImportProgress& progress);
 };
 
 }  // namespace tower2pad

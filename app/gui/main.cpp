@@ -2,8 +2,8 @@
 #include <QTimer>
 
 #include "TApplication.h"
+#include "TBridgeWorkbookIO.h"
 #include "TForm1.h"
-#include "TWorkbookIO.h"
 
 using namespace tower2pad;
 
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tower2pad.svg")));
 
     TQtDialogs dialogs;
-    TUnavailableWorkbookIO workbooks;
+    TBridgeWorkbookIO workbooks;
     app.SetExceptionHandler([&dialogs](const QString& message) { dialogs.ShowException(message); });
     try {
         TForm1 form({.Dialogs = dialogs, .Workbooks = workbooks, .ShowSplash = true});

@@ -1,20 +1,18 @@
-// Shared pieces of the cell tests: building record bytes, catching failure
-// messages, a sheet's cell block loaded from records the way the worksheet
-// loader hands them over, and a small reader for the fixtures' JSON.
+// Shared pieces of the cell tests: record streams compared record by record
+// and a sheet's cell block loaded from records the way the worksheet loader
+// hands them over.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <initializer_list>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FailureOf.h"
+#include "RecordBytes.h"
 #include "RecordSizeCheck.h"
 #include "zozUDataStream.h"
 #include "zozUExcelRecords.h"
@@ -26,48 +24,9 @@
 
 namespace zoz::test {
 
-using Bytes = std::vector<uint8_t>;
+using testsupport::FailureOf;
 
-// ---- Bytes ----
-
-inline Bytes W(std::initializer_list<uint16_t> words) {
-    Bytes out;
-    for (uint16_t w : words) {
-        out.push_back(static_cast<uint8_t>(w));
-        out.push_back(static_cast<uint8_t>(w >> 8));
-    }
-    return out;
-}
-
-inline Bytes D(uint32_t v) { return W({static_cast<uint16_t>(v), static_cast<uint16_t>(v >> 16)}); }
-
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// One record as it stands in a stream: identifier, length, data.
-inline Bytes Rec(uint16_t id, const Bytes& data) {
-    return Cat({W({id, static_cast<uint16_t>(data.size())}), data});
-}
-
-// The message a call fails with, or "(no failure)".
-template <class F>
-std::string FailureOf(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
-
-inline Bytes ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    EXPECT_TRUE(f.good()) << "cannot open " << path;
-    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+// ---- Record streams ----
 
 // The records of a stream, each as its own bytes (header included).
 inline std::vector<Bytes> SplitRecords(const Bytes& stream) {
@@ -182,145 +141,5 @@ private:
         }
     }
 };
-
-// ---- JSON ----
-
-struct TJson {
-    enum class Kind { Null, Boolean, Number, String, Array, Object } Type = Kind::Null;
-    bool Boolean = false;
-    double Number = 0;
-    std::string String;
-    std::vector<TJson> Items;
-    std::map<std::string, TJson> Members;
-
-    const TJson& operator[](const std::string& key) const { return Members.at(key); }
-    const TJson& operator[](size_t i) const { return Items.at(i); }
-    int Int() const { return static_cast<int>(Number); }
-};
-
-class TJsonReader {
-public:
-    explicit TJsonReader(std::string aText) : FText(std::move(aText)) {}
-
-    TJson Parse() {
-        TJson v = Value();
-        Space();
-        EXPECT_EQ(FPos, FText.size()) << "trailing JSON text";
-        return v;
-    }
-
-private:
-    void Space() {
-        while (FPos < FText.size() && std::isspace(static_cast<unsigned char>(FText[FPos]))) ++FPos;
-    }
-    bool Take(char c) {
-        Space();
-        if (FPos < FText.size() && FText[FPos] == c) {
-            ++FPos;
-            return true;
-        }
-        return false;
-    }
-    bool Word(const char* w) {
-        const std::string s(w);
-        if (FText.compare(FPos, s.size(), s) != 0) return false;
-        FPos += s.size();
-        return true;
-    }
-    static void PutUtf8(std::string& out, uint32_t c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    std::string Str() {
-        std::string out;
-        while (FPos < FText.size() && FText[FPos] != '"') {
-            char c = FText[FPos++];
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            c = FText[FPos++];
-            switch (c) {
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'u': {
-                    uint32_t code = std::stoul(FText.substr(FPos, 4), nullptr, 16);
-                    FPos += 4;
-                    if (code >= 0xD800 && code < 0xDC00 && FText.compare(FPos, 2, "\\u") == 0) {
-                        const uint32_t low = std::stoul(FText.substr(FPos + 2, 4), nullptr, 16);
-                        FPos += 6;
-                        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                        out += static_cast<char>(0xF0 | (code >> 18));
-                        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-                        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                        out += static_cast<char>(0x80 | (code & 0x3F));
-                    } else {
-                        PutUtf8(out, code);
-                    }
-                    break;
-                }
-                default: out += c;
-            }
-        }
-        ++FPos;
-        return out;
-    }
-    TJson Value() {
-        TJson v;
-        Space();
-        if (Take('{')) {
-            v.Type = TJson::Kind::Object;
-            if (Take('}')) return v;
-            do {
-                Space();
-                EXPECT_TRUE(Take('"'));
-                std::string key = Str();
-                EXPECT_TRUE(Take(':'));
-                v.Members[key] = Value();
-            } while (Take(','));
-            EXPECT_TRUE(Take('}'));
-        } else if (Take('[')) {
-            v.Type = TJson::Kind::Array;
-            if (Take(']')) return v;
-            do v.Items.push_back(Value());
-            while (Take(','));
-            EXPECT_TRUE(Take(']'));
-        } else if (Take('"')) {
-            v.Type = TJson::Kind::String;
-            v.String = Str();
-        } else if (Word("true")) {
-            v.Type = TJson::Kind::Boolean;
-            v.Boolean = true;
-        } else if (Word("false")) {
-            v.Type = TJson::Kind::Boolean;
-        } else if (Word("null")) {
-        } else {
-            v.Type = TJson::Kind::Number;
-            size_t used = 0;
-            v.Number = std::stod(FText.substr(FPos, 40), &used);
-            FPos += used;
-        }
-        return v;
-    }
-
-    std::string FText;
-    size_t FPos = 0;
-};
-
-inline TJson ReadJson(const std::string& path) {
-    const Bytes bytes = ReadFile(path);
-    return TJsonReader(std::string(bytes.begin(), bytes.end())).Parse();
-}
 
 }  // namespace zoz::test

@@ -6,16 +6,8 @@
 #include "zozULocale.h"
 #include "zozUXlsCellRecords.h"
 
-namespace zoz {
+namespace zoz::test {
 namespace {
-
-using test::Bytes;
-using test::Cat;
-using test::D;
-using test::FailureOf;
-using test::Rec;
-using test::SaveChecked;
-using test::W;
 
 template <class T>
 std::unique_ptr<T> Make(const Bytes& data) {
@@ -107,7 +99,7 @@ const Bytes kBlank = Rec(0x0201, W({2, 5, 20}));
 const Bytes kMulBlank = Rec(0x00BE, W({2, 7, /* XFs */ 21, 22, 23, /* last column */ 9}));
 
 TEST(MultipleCells, SplitIntoSingleRecords) {
-    test::TCellBlock block;
+    TCellBlock block;
     block.Load(Cat({kRowRecord, kMulRK, kBlank, kMulBlank}));
     TCellRecordList& row = *block.Cells.CellList().RowList(2);
     ASSERT_EQ(row.Count(), 7u);
@@ -133,15 +125,15 @@ TEST(MultipleCells, SplitIntoSingleRecords) {
 }
 
 TEST(MultipleCells, RejoinByteForByte) {
-    test::TCellBlock block;
+    TCellBlock block;
     block.Load(Cat({kRowRecord, kMulRK, kBlank, kMulBlank}));
     const Bytes dimensions = Rec(0x0200, Cat({D(2), D(3), W({0, 10, 0})}));
-    EXPECT_TRUE(test::SameRecords(SaveChecked(block.Cells), Cat({dimensions, kRowRecord, kMulRK, kBlank, kMulBlank})));
+    EXPECT_TRUE(SameRecords(SaveChecked(block.Cells), Cat({dimensions, kRowRecord, kMulRK, kBlank, kMulBlank})));
 }
 
 TEST(MultipleCells, ShortRecordsSplitIntoNothing) {
     for (const Bytes& data : {W({2, 1}), Cat({W({2, 1}), {0}})}) {
-        test::TCellBlock block;
+        TCellBlock block;
         block.Load(Cat({Rec(0x00BD, data), Rec(0x00BE, data)}));
         EXPECT_EQ(block.Cells.CellList().Count(), 0u);
     }
@@ -149,7 +141,7 @@ TEST(MultipleCells, ShortRecordsSplitIntoNothing) {
 
 // The saved cell records of one row with the given cells (after its DIMENSIONS and ROW).
 Bytes SavedCells(std::initializer_list<Bytes> cells, uint16_t maxCol = 10) {
-    test::TCellBlock block;
+    TCellBlock block;
     Bytes stream = Rec(0x0208, W({0, 0, maxCol, 255, 0, 0, 0x0100, 15}));
     for (const Bytes& c : cells) stream = Cat({stream, c});
     block.Load(stream);
@@ -185,9 +177,9 @@ TEST(MultipleCells, CellsPastTheRowRangeAreNotWritten) {
 }
 
 TEST(TCellsSave, EmptySheetWritesOnlyDimensions) {
-    test::TCellBlock block;
+    TCellBlock block;
     EXPECT_EQ(SaveChecked(block.Cells), Rec(0x0200, Cat({D(0), D(0), W({0, 1, 0})})));
 }
 
 }  // namespace
-}  // namespace zoz
+}  // namespace zoz::test

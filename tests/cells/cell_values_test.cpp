@@ -5,15 +5,8 @@
 
 #include "CellsTestSupport.h"
 
-namespace zoz {
+namespace zoz::test {
 namespace {
-
-using test::Bytes;
-using test::Cat;
-using test::D;
-using test::FailureOf;
-using test::Rec;
-using test::W;
 
 TXlsCellValue V(TVariant value, int32_t xf = -1) {
     TXlsCellValue v;
@@ -42,7 +35,7 @@ protected:
         return n;
     }
 
-    test::TCellBlock block;
+    TCellBlock block;
     TCells& cells = block.Cells;
     TCellList& list = cells.CellList();
     TRowRecordList& rows = cells.RowList();
@@ -312,7 +305,7 @@ TEST_F(CellValues, RowAndColumnFormatsReachTheirCells) {
 // ---- FixRows ----
 
 TEST(FixRows, RowsWithCellsGetRowRecordsSpanningTheirCells) {
-    test::TCellBlock block;
+    TCellBlock block;
     block.Load(Cat({Rec(0x0203, Cat({W({0, 2, 15}), D(0), D(0)})), Rec(0x0203, Cat({W({0, 4, 15}), D(0), D(0)})),
                     Rec(0x0201, W({2, 7, 20})), Rec(0x0201, W({4, 1, 20}))}));
     const TRowRecordList& rows = block.Cells.RowList();
@@ -333,12 +326,12 @@ TEST(FixRows, RowsWithCellsGetRowRecordsSpanningTheirCells) {
         EXPECT_FALSE(r.IsModified());
     }
     // Saved, every cell is there.
-    const Bytes saved = test::SaveChecked(block.Cells);
+    const Bytes saved = SaveChecked(block.Cells);
     EXPECT_EQ(saved.size(), 18u + 3 * 20 + 2 * 18 + 2 * 10);
 }
 
 TEST(FixRows, RowsWithRecordsKeepThemAndOthersAreCompleted) {
-    test::TCellBlock block;
+    TCellBlock block;
     block.Load(Cat({Rec(0x0201, W({1, 3, 20})), Rec(0x0208, W({6, 0, 9, 500, 0, 0, 0x0140, 15}))}));
     const TRowRecordList& rows = block.Cells.RowList();
     ASSERT_EQ(rows.Count(), 7u);
@@ -348,7 +341,7 @@ TEST(FixRows, RowsWithRecordsKeepThemAndOthersAreCompleted) {
 }
 
 TEST(FixRows, TheLastRowOfTheCellListGetsOneEvenWhenEmpty) {
-    test::TCellBlock block;
+    TCellBlock block;
     block.Cells.AddCell(TBlankRecord::CreateFromData(1, 0, 20), 1);
     block.Cells.CellList().EnsureRow(4);
     block.Cells.FixRows();
@@ -358,7 +351,7 @@ TEST(FixRows, TheLastRowOfTheCellListGetsOneEvenWhenEmpty) {
 }
 
 TEST(FixRows, LoadedRowRecordsAreKeptFirstComeFirstServed) {
-    test::TCellBlock block;
+    TCellBlock block;
     block.Load(Cat({Rec(0x0208, W({2, 0, 1, 300, 0x1234, 0, 0x0100, 15})),
                     Rec(0x0208, W({2, 0, 1, 400, 0, 0, 0x0100, 15}))}));
     EXPECT_EQ(block.Cells.RowList()[2].Height(), 300) << "the second ROW record for a row is discarded";
@@ -368,29 +361,29 @@ TEST(FixRows, LoadedRowRecordsAreKeptFirstComeFirstServed) {
 // ---- Saving ----
 
 TEST(TCellsSave, RowRecordsGoInBlocksOf32BeforeTheirCells) {
-    test::TCellBlock block;
+    TCellBlock block;
     for (int row = 0; row < 40; ++row)
         block.Cells.CellList().SetValueX2(row, 0, V(TVariant::FromDouble(row)), {}, false);
-    const auto records = test::SplitRecords(test::SaveChecked(block.Cells));
+    const auto records = SplitRecords(SaveChecked(block.Cells));
     ASSERT_EQ(records.size(), 1u + 80);
-    EXPECT_EQ(test::RecordId(records[0]), 0x0200);
-    for (size_t i = 1; i <= 32; ++i) EXPECT_EQ(test::RecordId(records[i]), 0x0208) << i;
-    for (size_t i = 33; i <= 64; ++i) EXPECT_EQ(test::RecordId(records[i]), 0x027E) << i;
-    for (size_t i = 65; i <= 72; ++i) EXPECT_EQ(test::RecordId(records[i]), 0x0208) << i;
-    for (size_t i = 73; i <= 80; ++i) EXPECT_EQ(test::RecordId(records[i]), 0x027E) << i;
+    EXPECT_EQ(RecordId(records[0]), 0x0200);
+    for (size_t i = 1; i <= 32; ++i) EXPECT_EQ(RecordId(records[i]), 0x0208) << i;
+    for (size_t i = 33; i <= 64; ++i) EXPECT_EQ(RecordId(records[i]), 0x027E) << i;
+    for (size_t i = 65; i <= 72; ++i) EXPECT_EQ(RecordId(records[i]), 0x0208) << i;
+    for (size_t i = 73; i <= 80; ++i) EXPECT_EQ(RecordId(records[i]), 0x027E) << i;
     EXPECT_EQ(records[0], Rec(0x0200, Cat({D(0), D(40), W({0, 1, 0})})));
 }
 
 TEST(TCellsSave, DimensionsStartAtTheFirstRowRecord) {
-    test::TCellBlock block;
+    TCellBlock block;
     block.Cells.CellList().SetValueX2(3, 2, V(TVariant::FromDouble(1)), {}, false);
     block.Cells.CellList().SetValueX2(5, 7, V(TVariant::FromDouble(1)), {}, false);
-    const auto records = test::SplitRecords(test::SaveChecked(block.Cells));
+    const auto records = SplitRecords(SaveChecked(block.Cells));
     EXPECT_EQ(records[0], Rec(0x0200, Cat({D(3), D(6), W({0, 8, 0})})));
 }
 
 TEST(TCellsCopy, CopiesAreDeepAndShareStrings) {
-    test::TCellBlock source;
+    TCellBlock source;
     source.Cells.CellList().SetValueX2(0, 0, V(TVariant::FromString(u"s")), {}, false);
     source.Cells.CellList().SetValueX2(2, 1, V(TVariant::FromDouble(2.5)), {}, false);
     source.Cells.RowList().SetRowHeight(2, 700);
@@ -403,8 +396,8 @@ TEST(TCellsCopy, CopiesAreDeepAndShareStrings) {
     source.Cells.Clear();
     EXPECT_EQ(copy.CellList().GetValue(2, 1).Value, TVariant::FromDouble(2.5));
     EXPECT_EQ(source.SST.Refs(source.SST[0]), 1);
-    EXPECT_EQ(test::SaveChecked(copy).size(), 18u + 2 * 20 + 14 + 14);
+    EXPECT_EQ(SaveChecked(copy).size(), 18u + 2 * 20 + 14 + 14);
 }
 
 }  // namespace
-}  // namespace zoz
+}  // namespace zoz::test

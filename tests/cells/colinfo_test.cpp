@@ -4,14 +4,8 @@
 
 #include "CellsTestSupport.h"
 
-namespace zoz {
+namespace zoz::test {
 namespace {
-
-using test::Bytes;
-using test::Cat;
-using test::Rec;
-using test::SaveChecked;
-using test::W;
 
 constexpr int32_t kDefColWidth = 2930;
 
@@ -133,8 +127,8 @@ TEST(ColumnProperties, FormatsAndOutlineLevels) {
 
 TEST(ColumnProperties, ColumnsOutsideTheSheetAreRefused) {
     TColInfoList list;
-    EXPECT_EQ(test::FailureOf([&] { list.SetColWidth(256, 100); }), "Invalid Column (256)");
-    EXPECT_EQ(test::FailureOf([&] { list.SetColHidden(-1, true, kDefColWidth); }), "Invalid Column (-1)");
+    EXPECT_EQ(FailureOf([&] { list.SetColWidth(256, 100); }), "Invalid Column (256)");
+    EXPECT_EQ(FailureOf([&] { list.SetColHidden(-1, true, kDefColWidth); }), "Invalid Column (-1)");
     EXPECT_EQ(list.Count(), 0u);
 }
 
@@ -149,4 +143,4 @@ TEST(ColInfoList, CopiesAreIndependent) {
 }
 
 }  // namespace
-}  // namespace zoz
+}  // namespace zoz::test

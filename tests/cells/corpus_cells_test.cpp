@@ -6,28 +6,27 @@
 #include <string>
 
 #include "CellsTestSupport.h"
+#include "MiniJson.h"
+#include "TestFiles.h"
 #include "zozUXlsCellRecords.h"
 
-namespace zoz {
+namespace zoz::test {
 namespace {
 
-using test::Bytes;
-using test::TJson;
+using testsupport::ReadBytes;
 
-std::string Fixture(const std::string& name, const char* ext) {
-    return std::string(TEST_DATA_DIR) + "/cells/" + name + ext;
-}
+std::string Fixture(const std::string& name, const char* ext) { return testsupport::DataPath("cells/" + name + ext); }
 
 // xlrd's cell types.
 enum : int { kText = 1, kNumber = 2, kDate = 3, kBoolean = 4, kError = 5, kBlank = 6 };
 
-void ExpectCellsAsXlrdReadsThem(test::TCellBlock& block, const TJson& json, const std::string& when) {
+void ExpectCellsAsXlrdReadsThem(TCellBlock& block, const minijson::Value& json, const std::string& when) {
     TCellList& list = block.Cells.CellList();
     size_t count = 0;
     for (const auto& l : list) count += l->Count();
     EXPECT_EQ(count, json["cells"].Items.size()) << when;
 
-    for (const TJson& c : json["cells"].Items) {
+    for (const minijson::Value& c : json["cells"].Items) {
         const int row = c[0].Int();
         const int col = c[1].Int();
         const int type = c[2].Int();
@@ -37,8 +36,8 @@ void ExpectCellsAsXlrdReadsThem(test::TCellBlock& block, const TJson& json, cons
         switch (type) {
             case kText:
                 // A formula whose result is the empty text kind reads empty.
-                if (v.IsFormula && c[3].String.empty() && v.Value.IsEmpty()) break;
-                EXPECT_EQ(v.Value, TVariant::FromString(FromUtf8(c[3].String))) << where;
+                if (v.IsFormula && c[3].Text.empty() && v.Value.IsEmpty()) break;
+                EXPECT_EQ(v.Value, TVariant::FromString(c[3].Text)) << where;
                 break;
             case kNumber:
             case kDate: EXPECT_EQ(v.Value, TVariant::FromDouble(c[3].Number)) << where; break;
@@ -58,7 +57,7 @@ void ExpectCellsAsXlrdReadsThem(test::TCellBlock& block, const TJson& json, cons
                   (TXlsCellRange{merged[i][2].Int(), merged[i][0].Int(), merged[i][3].Int(), merged[i][1].Int()}))
             << when;
 
-    for (const TJson& c : json["columns"].Items) {
+    for (const minijson::Value& c : json["columns"].Items) {
         const int col = c[0].Int();
         EXPECT_EQ(block.Columns.GetColWidth(col, -1), c[1].Int()) << when << " column " << col;
         EXPECT_EQ(block.Columns.GetColFormat(col), c[2].Int()) << when << " column " << col;
@@ -66,7 +65,7 @@ void ExpectCellsAsXlrdReadsThem(test::TCellBlock& block, const TJson& json, cons
         EXPECT_EQ(block.Columns.GetColOutlineLevel(col), c[4].Int()) << when << " column " << col;
     }
     const TRowRecordList& rows = block.Cells.RowList();
-    for (const TJson& r : json["rows"].Items) {
+    for (const minijson::Value& r : json["rows"].Items) {
         const int row = r[0].Int();
         EXPECT_EQ(rows.RowHeight(row), r[1].Int()) << when << " row " << row;
         EXPECT_EQ(rows.GetRowHidden(row), r[2].Int() != 0) << when << " row " << row;
@@ -81,8 +80,8 @@ std::vector<Bytes> CellRecords(const Bytes& stream, const std::vector<WideString
                                      0x0006, 0x00BD, 0x00BE, 0x0207, 0x0221, 0x0236};
     std::vector<Bytes> out;
     bool owned = false;
-    for (Bytes r : test::SplitRecords(stream)) {
-        const uint16_t id = test::RecordId(r);
+    for (Bytes r : SplitRecords(stream)) {
+        const uint16_t id = RecordId(r);
         if (id != 0x003C) owned = std::find(std::begin(kCellIds), std::end(kCellIds), id) != std::end(kCellIds);
         if (!owned) continue;
         if (id == 0x00FD) {
@@ -99,8 +98,8 @@ std::vector<Bytes> CellRecords(const Bytes& stream, const std::vector<WideString
 // What loading changes in the records it keeps.
 void AsLoaded(std::vector<Bytes>& records) {
     for (Bytes& r : records) {
-        if (test::RecordId(r) == 0x0208) SetWord(r, 4 + TRowRecord::kOffReserved, 0);
-        if (test::RecordId(r) == 0x0006)
+        if (RecordId(r) == 0x0208) SetWord(r, 4 + TRowRecord::kOffReserved, 0);
+        if (RecordId(r) == 0x0006)
             SetWord(r, 4 + TFormulaRecord::kOffOptions, GetWord(r, 4 + TFormulaRecord::kOffOptions) | 0x0002);
     }
 }
@@ -109,14 +108,14 @@ class CorpusCells : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CorpusCells, ReadAsXlrdReadsThemBeforeAndAfterASave) {
     const std::string name = GetParam();
-    const TJson json = test::ReadJson(Fixture(name, ".json"));
-    test::TCellBlock block;
-    block.Load(test::ReadFile(Fixture(name, ".bin")));
+    const minijson::Value json = minijson::ReadFile(Fixture(name, ".json"));
+    TCellBlock block;
+    block.Load(ReadBytes(Fixture(name, ".bin")));
     ExpectCellsAsXlrdReadsThem(block, json, "loaded");
 
     const Bytes saved = block.Save();
-    test::TCellBlock reloaded;
-    reloaded.Load(test::Cat({block.SSTBytes, saved}));
+    TCellBlock reloaded;
+    reloaded.Load(Cat({block.SSTBytes, saved}));
     ExpectCellsAsXlrdReadsThem(reloaded, json, "saved");
     EXPECT_EQ(reloaded.Save(), saved) << "a second save writes the same bytes";
 }
@@ -124,18 +123,14 @@ TEST_P(CorpusCells, ReadAsXlrdReadsThemBeforeAndAfterASave) {
 INSTANTIATE_TEST_SUITE_P(Books, CorpusCells,
                          ::testing::Values("reactions-xlwt", "reactions-libreoffice", "reactions-sheetjs", "deaths",
                                            "type-me", "namesdemo"),
-                         [](const auto& info) {
-                             std::string n = info.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+                         testsupport::TFixtureTestName());
 
 class CorpusCellRecords : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CorpusCellRecords, AreWrittenBackAsTheFileHasThem) {
     const std::string name = GetParam();
-    const Bytes original = test::ReadFile(Fixture(name, ".bin"));
-    test::TCellBlock block;
+    const Bytes original = ReadBytes(Fixture(name, ".bin"));
+    TCellBlock block;
     block.Load(original);
     TMemoryDataOutput cells;
     const Bytes saved = block.Save();  // stamps the string indexes
@@ -150,7 +145,7 @@ TEST_P(CorpusCellRecords, AreWrittenBackAsTheFileHasThem) {
         const auto pick = [rows](const std::vector<Bytes>& all) {
             std::vector<std::string> out;
             for (const Bytes& r : all)
-                if ((test::RecordId(r) == TRowRecord::kId) == rows) out.push_back(test::Hex(r));
+                if ((RecordId(r) == TRowRecord::kId) == rows) out.push_back(Hex(r));
             return out;
         };
         const auto a = pick(actual);
@@ -164,11 +159,7 @@ TEST_P(CorpusCellRecords, AreWrittenBackAsTheFileHasThem) {
 // formulas, drawings between the cells).
 INSTANTIATE_TEST_SUITE_P(Books, CorpusCellRecords,
                          ::testing::Values("reactions-xlwt", "reactions-libreoffice", "type-me", "namesdemo"),
-                         [](const auto& info) {
-                             std::string n = info.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+                         testsupport::TFixtureTestName());
 
 }  // namespace
-}  // namespace zoz
+}  // namespace zoz::test

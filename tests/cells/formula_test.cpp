@@ -6,16 +6,8 @@
 
 #include "CellsTestSupport.h"
 
-namespace zoz {
+namespace zoz::test {
 namespace {
-
-using test::Bytes;
-using test::Cat;
-using test::D;
-using test::FailureOf;
-using test::Rec;
-using test::SaveChecked;
-using test::W;
 
 const Bytes kTokens = {0x1E, 0x2A, 0x00};  // the integer 42
 
@@ -61,7 +53,7 @@ TEST(FormulaRecord, CachedResultsOfEachKind) {
     };
     for (const auto& c : cases) {
         auto f = Formula(FormulaData(1, 2, c.result));
-        EXPECT_EQ(f->GetValue(), c.value) << test::Hex(c.result);
+        EXPECT_EQ(f->GetValue(), c.value) << Hex(c.result);
         EXPECT_EQ(f->FormulaValue(), c.value);
     }
 }
@@ -82,7 +74,7 @@ TEST(FormulaRecord, ShortRecordsFail) {
 
 TEST(FormulaString, TheStringRecordAfterAFormulaBecomesItsValue) {
     for (const std::u16string text : {u"abc", u"\u03b1\u03b2\u03b3", u""}) {
-        test::TCellBlock block;
+        TCellBlock block;
         const Bytes formula = Rec(0x0006, FormulaData(0, 0, Result(0, 0), 0x0002));
         const Bytes string = Rec(0x0207, StringData(text));
         block.Load(Cat({Rec(0x0208, W({0, 0, 1, 255, 0, 0, 0x0100, 15})), formula, string}));
@@ -105,7 +97,7 @@ TEST(FormulaString, OnlyATextResultWritesAStringRecord) {
 
 // The records written after the FORMULA, each with its data.
 std::vector<Bytes> StringRecordsOf(TFormulaRecord& f) {
-    auto records = test::SplitRecords(SaveChecked(f));
+    auto records = SplitRecords(SaveChecked(f));
     records.erase(records.begin());
     return records;
 }
@@ -117,11 +109,11 @@ TEST(FormulaString, LongTextsAreSplitIntoContinueRecords) {
     f->SetFormulaValue(TVariant::FromString(wide));
     const auto records = StringRecordsOf(*f);
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(test::RecordId(records[0]), 0x0207);
+    EXPECT_EQ(RecordId(records[0]), 0x0207);
     EXPECT_EQ(records[0].size() - 4, 8219u);
-    EXPECT_EQ(test::RecordId(records[1]), 0x003C);
+    EXPECT_EQ(RecordId(records[1]), 0x003C);
     EXPECT_EQ(records[1].size() - 4, 8219u);
-    EXPECT_EQ(test::RecordId(records[2]), 0x003C);
+    EXPECT_EQ(RecordId(records[2]), 0x003C);
     EXPECT_EQ(records[2].size() - 4, 3567u);
     // Each CONTINUE starts with the string's option byte; the rest is the string.
     const Bytes image = StringData(wide);
@@ -134,7 +126,7 @@ TEST(FormulaString, LongTextsAreSplitIntoContinueRecords) {
     EXPECT_EQ(joined, image);
 
     // Read back, the split text is whole again.
-    test::TCellBlock block;
+    TCellBlock block;
     block.Load(SaveChecked(*f));
     EXPECT_EQ(block.Cells.CellList().GetValue(0, 0).Value, TVariant::FromString(wide));
 }
@@ -148,7 +140,7 @@ TEST(FormulaString, LongNarrowTextsSplitTheSameWay) {
     EXPECT_EQ(records[0].size() - 4, 8219u);
     EXPECT_EQ(records[1].size() - 4, 1u + 9003 - 8219);
     EXPECT_EQ(records[1][4], 0x00);
-    test::TCellBlock block;
+    TCellBlock block;
     block.Load(SaveChecked(*f));
     EXPECT_EQ(block.Cells.CellList().GetValue(0, 0).Value, TVariant::FromString(narrow));
 }
@@ -164,7 +156,7 @@ TEST(FormulaRecalc, DroppingTheCachedResult) {
 }
 
 TEST(FormulaRecalc, CellBlockSizesFollowTheMode) {
-    test::TCellBlock block;
+    TCellBlock block;
     block.Load(Cat({Rec(0x0006, FormulaData(0, 0, Result(0, 0))), Rec(0x0207, StringData(u"text")),
                     Rec(0x0006, FormulaData(0, 1, kNumber42_5))}));
     const int64_t cached = block.Cells.FixTotalSize(false);
@@ -179,7 +171,7 @@ TEST(FormulaCompanions, ArrayAndTableRecordsTravelWithTheirFormula) {
     const Bytes array = Rec(0x0221, Cat({W({0, 1}), {0, 0}, W({0}), D(0), W({3}), kTokens}));
     const Bytes table = Rec(0x0236, W({0, 1, 0, 0, 2, 0, 3, 0}));
     const Bytes string = Rec(0x0207, StringData(u"r"));
-    test::TCellBlock block;
+    TCellBlock block;
     block.Load(Cat({formula, array, string}));
     auto* f = dynamic_cast<TFormulaRecord*>(block.Cells.CellList().RowList(0)->Items(0));
     ASSERT_NE(f, nullptr);
@@ -203,7 +195,7 @@ TEST(FormulaRecord, SetValueStoresTheCachedResult) {
     auto f = Formula(FormulaData(0, 0, kNumber42_5));
     f->SetValue(TVariant::FromString(u"t"));
     EXPECT_TRUE(f->HasStringResult());
-    EXPECT_EQ(test::SplitRecords(SaveChecked(*f)).back(), Rec(0x0207, StringData(u"t")));
+    EXPECT_EQ(SplitRecords(SaveChecked(*f)).back(), Rec(0x0207, StringData(u"t")));
     f->SetValue(TVariant::FromBoolean(true));
     EXPECT_EQ(Formula(Bytes(f->Data().begin(), f->Data().end()))->GetValue(), TVariant::FromBoolean(true));
     f->SetValue(TVariant::FromInteger(7));
@@ -214,4 +206,4 @@ TEST(FormulaRecord, SetValueStoresTheCachedResult) {
 }
 
 }  // namespace
-}  // namespace zoz
+}  // namespace zoz::test

@@ -5,15 +5,8 @@
 
 #include "CellsTestSupport.h"
 
-namespace zoz {
+namespace zoz::test {
 namespace {
-
-using test::Bytes;
-using test::Cat;
-using test::FailureOf;
-using test::Rec;
-using test::SaveChecked;
-using test::W;
 
 // MERGEDCELLS data: count, then R1, R2, C1, C2 per range.
 Bytes MergedData(std::initializer_list<TExcelRange> ranges) {
@@ -143,7 +136,7 @@ TEST(MergedCellsSave, AtMost513RangesPerRecord) {
     TRangeList list;
     for (int i = 0; i < 600; ++i) list.MergeCells(2 * i, 0, 2 * i, 1);
     ASSERT_EQ(list.CellMergedListCount(), 600);
-    const auto records = test::SplitRecords(SaveChecked(list));
+    const auto records = SplitRecords(SaveChecked(list));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].size(), 4u + 2 + 8 * 513);
     EXPECT_EQ(records[1].size(), 4u + 2 + 8 * 87);
@@ -155,7 +148,7 @@ TEST(MergedCellsSave, AtMost513RangesPerRecord) {
 
     TRangeList exact;
     for (int i = 0; i < 513; ++i) exact.MergeCells(i, 0, i, 1);
-    EXPECT_EQ(test::SplitRecords(SaveChecked(exact)).size(), 1u);
+    EXPECT_EQ(SplitRecords(SaveChecked(exact)).size(), 1u);
 }
 
 TEST(MergedCellsSave, CopiesAreIndependent) {
@@ -169,4 +162,4 @@ TEST(MergedCellsSave, CopiesAreIndependent) {
 }
 
 }  // namespace
-}  // namespace zoz
+}  // namespace zoz::test

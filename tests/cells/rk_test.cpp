@@ -9,10 +9,8 @@
 #include "zozULocale.h"
 #include "zozUXlsCellRecords.h"
 
-namespace zoz {
+namespace zoz::test {
 namespace {
-
-using test::FailureOf;
 
 struct TRKCase {
     double Number;
@@ -109,4 +107,4 @@ TEST(RKRecord, SetValueWithoutRKFormFails) {
 }
 
 }  // namespace
-}  // namespace zoz
+}  // namespace zoz::test

@@ -4,12 +4,8 @@
 
 #include "CellsTestSupport.h"
 
-namespace zoz {
+namespace zoz::test {
 namespace {
-
-using test::Bytes;
-using test::FailureOf;
-using test::W;
 
 std::unique_ptr<TRowRecord> Row(const Bytes& data) {
     auto r = CreateRecord(TRowRecord::kId, data);
@@ -111,4 +107,4 @@ TEST(RowProperties, HiddenFormatsAndOutlineLevels) {
 }
 
 }  // namespace
-}  // namespace zoz
+}  // namespace zoz::test

@@ -5,28 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "CellTableTestText.h"
 #include "TCellTable.h"
 
 using namespace tower2pad;
+using namespace celltabletest;
 
 // Every allocation of the test executable; see allocation_counter.cpp.
 extern long long AllocationCount;
 
 namespace {
 
-std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-std::string N(const std::u16string& s) { return std::string(s.begin(), s.end()); }
-
 // Writes "c,r" into every cell of the bounds.
 void FillCoordinates(TCellTable& t) {
     for (int r = 0; r < t.RowCount(); ++r)
         for (int c = 0; c < t.ColCount(); ++c) t.SetCells(c, r, U(std::to_string(c) + "," + std::to_string(r)));
-}
-
-std::vector<std::string> RowTexts(const TCellTable& t, int row) {
-    std::vector<std::string> texts;
-    for (int c = 0; c < t.ColCount(); ++c) texts.push_back(N(t.Cells(c, row)));
-    return texts;
 }
 
 }  // namespace

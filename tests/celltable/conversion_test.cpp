@@ -3,20 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "CellTableTestText.h"
 #include "TConversion.h"
 
 using namespace tower2pad;
+using namespace celltabletest;
 
 namespace {
-
-std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-std::string N(const std::u16string& s) { return std::string(s.begin(), s.end()); }
-
-std::vector<std::string> RowTexts(const TCellTable& t, int row, int cols) {
-    std::vector<std::string> texts;
-    for (int c = 0; c < cols; ++c) texts.push_back(N(t.Cells(c, row)));
-    return texts;
-}
 
 void SetRow(TCellTable& t, int row, const std::vector<std::string>& texts) {
     for (int c = 0; c < static_cast<int>(texts.size()); ++c) t.SetCells(c, row, U(texts[c]));

@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "CellTableTestText.h"
 #include "TRowSort.h"
 
 using namespace tower2pad;
+using namespace celltabletest;
 
 namespace {
-
-std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-std::string N(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 // The input table of the window with the given texts in column 0 below
 // its three header rows.

@@ -1,21 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "FailureOf.h"
 #include "zozUBinary.h"
 
 using namespace zoz;
-
-namespace {
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "";
-}
-
-}  // namespace
+using testsupport::FailureOf;
 
 TEST(LittleEndian, ReadsAndWritesAtAnyOffset) {
     TBytes d = {0xFF, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0x00};
@@ -34,11 +23,11 @@ TEST(LittleEndian, ReadsAndWritesAtAnyOffset) {
 
 TEST(LittleEndian, AccessPastTheDataRaisesTheRecordMessage) {
     const TBytes d = {1, 2, 3};
-    EXPECT_EQ(MessageOf([&] { GetWord(d, 2); }), "Error reading record");
-    EXPECT_EQ(MessageOf([&] { GetCardinal(d, 0); }), "Error reading record");
-    EXPECT_EQ(MessageOf([&] { GetByte(d, SIZE_MAX); }), "Error reading record");
+    EXPECT_EQ(FailureOf([&] { GetWord(d, 2); }), "Error reading record");
+    EXPECT_EQ(FailureOf([&] { GetCardinal(d, 0); }), "Error reading record");
+    EXPECT_EQ(FailureOf([&] { GetByte(d, SIZE_MAX); }), "Error reading record");
     TBytes w(2);
-    EXPECT_EQ(MessageOf([&] { SetWord(w, 1, 5); }), "Error reading record");
+    EXPECT_EQ(FailureOf([&] { SetWord(w, 1, 5); }), "Error reading record");
 }
 
 TEST(BoundedCounters, SucceedAtTheMaximumAndFailPastIt) {
@@ -60,11 +49,11 @@ TEST(BoundedCounters, SucceedAtTheMaximumAndFailPastIt) {
     for (const auto& c : cases) {
         TBytes d(4);
         SetWord(d, 1, c.start);
-        EXPECT_EQ(MessageOf([&] { IncWord(d, 1, c.amount, c.maximum); }), c.message);
+        EXPECT_EQ(FailureOf([&] { IncWord(d, 1, c.amount, c.maximum); }), c.message);
         EXPECT_EQ(GetWord(d, 1), c.stored);
 
         uint16_t v = c.start;
-        EXPECT_EQ(MessageOf([&] { IncWordValue(v, c.amount, c.maximum); }), c.message);
+        EXPECT_EQ(FailureOf([&] { IncWordValue(v, c.amount, c.maximum); }), c.message);
         EXPECT_EQ(v, c.stored);
     }
 }
@@ -73,7 +62,7 @@ TEST(BoundedCounters, ByteFieldKeepsItsValueOnFailure) {
     TBytes d = {0, 250};
     IncByte(d, 1, 5, 255);
     EXPECT_EQ(d[1], 255);
-    EXPECT_EQ(MessageOf([&] { IncByte(d, 1, 1, 255); }),
+    EXPECT_EQ(FailureOf([&] { IncByte(d, 1, 1, 255); }),
               "Too many entries for this kind of record (256 out of a maximum of 255)");
     EXPECT_EQ(d[1], 255);
     EXPECT_EQ(d[0], 0);
@@ -133,9 +122,9 @@ TEST(StoredStrings, MeasuresAndReadsEveryLayout) {
 
 TEST(StoredStrings, CountPastTheDataRaises) {
     const TBytes shortChars = {0x05, 0x00, 0x00, 'a', 'b'};
-    EXPECT_EQ(MessageOf([&] { ReadStoredString(shortChars, 0, TCountField::Word); }), "Error reading record");
+    EXPECT_EQ(FailureOf([&] { ReadStoredString(shortChars, 0, TCountField::Word); }), "Error reading record");
     const TBytes shortRuns = {0x01, 0x00, 0x08, 0xFF, 0xFF, 'a'};
-    EXPECT_EQ(MessageOf([&] { StoredStringSize(shortRuns, 0, TCountField::Word); }), "Error reading record");
+    EXPECT_EQ(FailureOf([&] { StoredStringSize(shortRuns, 0, TCountField::Word); }), "Error reading record");
     const TBytes hugeFarEast = {0x00, 0x00, 0x04, 0xFF, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(MessageOf([&] { StoredStringSize(hugeFarEast, 0, TCountField::Word); }), "Error reading record");
+    EXPECT_EQ(FailureOf([&] { StoredStringSize(hugeFarEast, 0, TCountField::Word); }), "Error reading record");
 }

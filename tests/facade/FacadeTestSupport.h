@@ -1,24 +1,24 @@
-// Shared helpers of the facade tests: temporary folders, files, the locale
-// settings the tests run under, reading streams of a compound file, running
-// the python3 peers, and streams that fail on purpose.
+// Shared helpers of the facade tests: temporary folders, hand-made
+// workbooks, the locale settings the tests run under, and streams that fail
+// on purpose.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CompoundStreams.h"
+#include "FailureOf.h"
+#include "PeerScript.h"
+#include "RecordBytes.h"
+#include "TestFiles.h"
+#include "UserSettingsScope.h"
 #include "zozULocale.h"
 #include "zozUOle2Impl.h"
 #include "zozUStreams.h"
@@ -27,32 +27,25 @@
 
 namespace zoz::facadetest {
 
-using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
-
-inline std::string DataPath(const std::string& relative) { return std::string(TEST_DATA_DIR) + "/" + relative; }
-
-inline Bytes ReadBytes(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    EXPECT_TRUE(f.good()) << "cannot open " << path;
-    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(f.good()) << "cannot write " << path;
-}
+using test::Bof;
+using test::Bytes;
+using test::Cat;
+using test::Eof;
+using test::Rec;
+using testsupport::DataPath;
+using testsupport::FailureOf;
+using testsupport::ReadBytes;
+using testsupport::RunPeerScript;
+using testsupport::StreamOf;
+using testsupport::TCommandResult;
+using testsupport::TUserSettingsScope;
+using testsupport::WriteBytes;
 
 // A new empty folder, removed with everything in it at the end of the test.
 class TTempFolder {
 public:
-    TTempFolder() {
-        static std::atomic<int> counter{0};
-        FPath = fs::temp_directory_path() /
-                ("facadetest-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(FPath);
-    }
+    TTempFolder() : FPath(testsupport::TempPath("folder")) { fs::create_directories(FPath); }
     ~TTempFolder() {
         std::error_code ec;
         fs::remove_all(FPath, ec);
@@ -76,45 +69,14 @@ private:
 
 inline WideString W(const fs::path& p) { return FromUtf8(p.string()); }
 
-// The content of one stream of a compound file.
-inline Bytes StreamOf(const Bytes& file, std::u16string_view name) {
-    TMemoryStream stream(file);
-    TOle2File container(stream);
-    container.SelectStream(name);
-    Bytes out(static_cast<size_t>(container.Length()));
-    container.ReadMem(out.data(), static_cast<int32_t>(out.size()));
-    return out;
-}
-
 // ---- Hand-made workbooks ----
-
-inline Bytes Words(std::initializer_list<uint16_t> words) {
-    Bytes out;
-    for (uint16_t w : words) out.insert(out.end(), {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8)});
-    return out;
-}
-
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// A record as it stands in a stream: identifier, length, data.
-inline Bytes Rec(uint16_t id, const Bytes& data = {}) {
-    return Cat({Words({id, static_cast<uint16_t>(data.size())}), data});
-}
-
-// BOF of a section: 0x0005 globals, 0x0010 worksheet, 0x0020 chart.
-inline Bytes Bof(uint16_t type) { return Rec(0x0809, Cat({Words({0x0600, type}), Bytes(12, 0)})); }
-inline Bytes Eof() { return Rec(0x000A); }
 
 // The globals of a workbook with sheets of these names (BOUNDSHEET option
 // flags 0x0200 make a chart sheet).
 inline Bytes Globals(std::initializer_list<std::pair<std::string, uint16_t>> sheets) {
-    Bytes out = Cat({Bof(0x0005), Rec(0x003D, Words({0, 0, 100, 100, 0x38, 0, 0, 1, 600}))});
+    Bytes out = Cat({Bof(0x0005), Rec(0x003D, test::W({0, 0, 100, 100, 0x38, 0, 0, 1, 600}))});
     for (const auto& [name, flags] : sheets) {
-        Bytes data = Cat({Words({0, 0, flags}), Bytes{static_cast<uint8_t>(name.size()), 0}});
+        Bytes data = Cat({test::W({0, 0, flags}), Bytes{static_cast<uint8_t>(name.size()), 0}});
         data.insert(data.end(), name.begin(), name.end());
         out = Cat({out, Rec(0x0085, data)});
     }
@@ -144,20 +106,6 @@ inline void LoadBytes(TXLSFile& file, const Bytes& compoundFile) {
 
 // ---- Locale settings ----
 
-// Replaces the user's settings for the life of the object.
-class TUserSettings {
-public:
-    explicit TUserSettings(const TFormatSettings& settings) : FSaved(UserFormatSettings()) {
-        SetUserFormatSettings(settings);
-    }
-    ~TUserSettings() { SetUserFormatSettings(FSaved); }
-    TUserSettings(const TUserSettings&) = delete;
-    TUserSettings& operator=(const TUserSettings&) = delete;
-
-private:
-    TFormatSettings FSaved;
-};
-
 // A locale with a decimal comma and a full stop between thousands, dates
 // written day.month.year, a 24-hour clock, the euro after the amount.
 inline TFormatSettings DecimalCommaSettings() {
@@ -181,29 +129,6 @@ inline TFormatSettings DecimalCommaSettings() {
     s.NegCurrFormat = 8;   // -1 €
     s.CurrencyDecimals = 2;
     return s;
-}
-
-// ---- Peers ----
-
-struct TCommandResult {
-    int Status = -1;
-    std::string Out;
-};
-
-inline TCommandResult RunCommand(const std::string& command) {
-    TCommandResult r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.Out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-inline std::string PeerScript(const std::string& name) {
-    return (fs::path(__FILE__).parent_path() / name).string();
 }
 
 // ---- Failing streams ----

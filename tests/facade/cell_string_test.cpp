@@ -52,7 +52,7 @@ void ExpectStored(TXLSFile& file, int32_t row, const TCase& c) {
 }
 
 void RunCases(const TFormatSettings& settings, const std::vector<TCase>& cases) {
-    TUserSettings user(settings);
+    TUserSettingsScope user(settings);
     TXLSFile file;
     file.Connect();
     file.NewFile(1);
@@ -145,7 +145,7 @@ TEST(SetCellString, AGroupedTimeWithFullStopsIsText) {
 }
 
 TEST(SetCellString, TheFormatPassedInIsUsedAndCompletedByTheMarker) {
-    TUserSettings user(InvariantFormatSettings());
+    TUserSettingsScope user(InvariantFormatSettings());
     TXLSFile file;
     file.Connect();
     file.NewFile(1);
@@ -174,7 +174,7 @@ TEST(SetCellString, TheFormatPassedInIsUsedAndCompletedByTheMarker) {
 }
 
 TEST(SetCellString, WithoutAFormatTheCellsOwnFormatStays) {
-    TUserSettings user(DecimalCommaSettings());
+    TUserSettingsScope user(DecimalCommaSettings());
     TXLSFile file;
     file.Connect();
     file.NewFile(1);
@@ -193,7 +193,7 @@ TEST(SetCellString, WithoutAFormatTheCellsOwnFormatStays) {
 }
 
 TEST(SetCellString, ADateInA1904WorkbookIsStoredInItsDateSystem) {
-    TUserSettings user(InvariantFormatSettings());
+    TUserSettingsScope user(InvariantFormatSettings());
     TXLSFile file;
     file.Connect();
     file.NewFile(1);
@@ -207,7 +207,7 @@ TEST(SetCellString, ADateInA1904WorkbookIsStoredInItsDateSystem) {
 }
 
 TEST(SetCellString, ADateSavedAndReadBackByXlrd) {
-    TUserSettings user(InvariantFormatSettings());
+    TUserSettingsScope user(InvariantFormatSettings());
     TTempFolder folder;
     const fs::path target = folder / "dates.xls";
     {
@@ -219,9 +219,8 @@ TEST(SetCellString, ADateSavedAndReadBackByXlrd) {
         file.SetCellString(1, 3, u"true", u"", u"");
         file.Save(true, W(target));
     }
-    const TCommandResult r =
-        RunCommand(std::string(PEER_PYTHON) + " " + PeerScript("xlrd_summary.py") + " " + target.string());
-    ASSERT_EQ(r.Status, 0);
+    const TCommandResult r = RunPeerScript("tests/facade/xlrd_summary.py", {target.string()});
+    ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find("cell\t0\t0\tdate\t45293.0\tm/d/yyyy\n"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("cell\t0\t1\tnumber\t0.125\t0.00%\n"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("cell\t0\t2\tbool\t1\tGeneral\n"), std::string::npos) << r.Out;

@@ -4,10 +4,6 @@
 // file the facade saves from it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
-
 #include "FacadeTestSupport.h"
 #include "MiniJson.h"
 #include "zozUXlsCellRecords.h"
@@ -15,16 +11,6 @@
 
 namespace zoz::facadetest {
 namespace {
-
-minijson::Value ReadJson(const std::string& path) {
-    std::ifstream f(path);
-    EXPECT_TRUE(f.good()) << path;
-    std::stringstream text;
-    text << f.rdbuf();
-    return minijson::Reader(text.str()).ParseDocument();
-}
-
-int Int(const minijson::Value& v) { return static_cast<int>(v.Number); }
 
 // The number-format string xlrd reports for a format of the file itself
 // (xlrd names the built-in ones in its own words).
@@ -34,22 +20,22 @@ bool IsFileFormat(TXLSFile& file, int32_t xf) {
 
 void ExpectSheetAsXlrdReadsIt(TXLSFile& file, const minijson::Value& sheet, const std::string& where) {
     EXPECT_EQ(file.ActiveSheetName(), sheet["name"].Text) << where;
-    EXPECT_EQ(static_cast<int>(file.ActiveSheetVisible()), Int(sheet["visibility"])) << where;
-    EXPECT_EQ(file.MaxCol(), Int(sheet["ncols"])) << where;
-    EXPECT_GE(file.MaxRow(), Int(sheet["nrows"])) << where;
+    EXPECT_EQ(static_cast<int>(file.ActiveSheetVisible()), sheet["visibility"].Int()) << where;
+    EXPECT_EQ(file.MaxCol(), sheet["ncols"].Int()) << where;
+    EXPECT_GE(file.MaxRow(), sheet["nrows"].Int()) << where;
 
     size_t cells = 0;
     for (int32_t r = 1; r <= file.MaxRow(); ++r) cells += static_cast<size_t>(file.CellCount(r));
     EXPECT_EQ(cells, sheet["cells"].Items.size()) << where;
 
     for (const minijson::Value& c : sheet["cells"].Items) {
-        const int32_t row = Int(c[0]) + 1;
-        const int32_t col = Int(c[1]) + 1;
+        const int32_t row = c[0].Int() + 1;
+        const int32_t col = c[1].Int() + 1;
         const std::string at = where + " " + std::to_string(row) + "," + std::to_string(col);
         const std::u16string type = c[2].Text;
         const TXlsCellValue v = file.GetCellValueX(row, col);
-        EXPECT_EQ(v.XF, Int(c[4])) << at;
-        EXPECT_EQ(file.GetCellFormat(row, col), Int(c[4])) << at;
+        EXPECT_EQ(v.XF, c[4].Int()) << at;
+        EXPECT_EQ(file.GetCellFormat(row, col), c[4].Int()) << at;
         EXPECT_EQ(file.GetCellValue(row, col), v.Value) << at;
         if (type == u"text") {
             // A formula whose text result is empty reads empty.
@@ -62,7 +48,7 @@ void ExpectSheetAsXlrdReadsIt(TXLSFile& file, const minijson::Value& sheet, cons
         } else if (type == u"bool") {
             EXPECT_EQ(v.Value, TVariant::FromBoolean(c[3].Number != 0)) << at;
         } else if (type == u"error") {
-            EXPECT_EQ(v.Value, TVariant::FromString(ErrorCodeText(static_cast<uint8_t>(Int(c[3]))))) << at;
+            EXPECT_EQ(v.Value, TVariant::FromString(ErrorCodeText(static_cast<uint8_t>(c[3].Int())))) << at;
         } else {
             EXPECT_TRUE(v.Value.IsEmpty()) << at;
         }
@@ -78,21 +64,21 @@ void ExpectSheetAsXlrdReadsIt(TXLSFile& file, const minijson::Value& sheet, cons
     const auto& merged = sheet["merged"].Items;
     EXPECT_EQ(file.CellMergedListCount(), static_cast<int32_t>(merged.size())) << where;
     for (size_t i = 0; i < merged.size(); ++i) {
-        const TXlsCellRange range{Int(merged[i][2]) + 1, Int(merged[i][0]) + 1, Int(merged[i][3]),
-                                  Int(merged[i][1])};
+        const TXlsCellRange range{merged[i][2].Int() + 1, merged[i][0].Int() + 1, merged[i][3].Int(),
+                                  merged[i][1].Int()};
         EXPECT_EQ(file.GetCellMergedList(static_cast<int32_t>(i) + 1), range) << where;
         // Every cell of the range reports it.
         EXPECT_EQ(file.GetCellMergedBounds(range.Top, range.Left), range) << where;
         EXPECT_EQ(file.GetCellMergedBounds(range.Bottom, range.Right), range) << where;
     }
     for (const auto& [col, width] : sheet["colwidths"].Members)
-        EXPECT_EQ(file.GetColumnWidth(std::stoi(col) + 1), Int(width)) << where << " column " << col;
+        EXPECT_EQ(file.GetColumnWidth(std::stoi(col) + 1), width.Int()) << where << " column " << col;
     for (const auto& [row, height] : sheet["rowheights"].Members)
-        EXPECT_EQ(file.GetRowHeight(std::stoi(row) + 1), Int(height)) << where << " row " << row;
+        EXPECT_EQ(file.GetRowHeight(std::stoi(row) + 1), height.Int()) << where << " row " << row;
 }
 
 void ExpectBookAsXlrdReadsIt(TXLSFile& file, const minijson::Value& book, const std::string& where) {
-    EXPECT_EQ(file.Options1904Dates(), Int(book["datemode"]) == 1) << where;
+    EXPECT_EQ(file.Options1904Dates(), book["datemode"].Int() == 1) << where;
     const auto& sheets = book["sheets"].Items;
     ASSERT_EQ(file.SheetCount(), static_cast<int32_t>(sheets.size())) << where;
     for (size_t i = 0; i < sheets.size(); ++i) {
@@ -106,7 +92,7 @@ class CorpusOpen : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CorpusOpen, ReadsAsXlrdReadsItBeforeAndAfterASave) {
     const std::string name = GetParam();
-    const minijson::Value book = ReadJson(DataPath(name + ".json"));
+    const minijson::Value book = minijson::ReadFile(DataPath(name + ".json"));
     TTempFolder folder;
     const fs::path saved = folder / "saved.xls";
     {
@@ -141,9 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CorpusOpen,
                                            "corpus/writers/reactions-writeexcel", "corpus/writers/reactions-xlwt",
                                            "bridge/Rich", "bridge/geometry"),
                          [](const auto& info) {
-                             std::string n = fs::path(info.param).filename().string();
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
+                             return testsupport::TestNameOf(fs::path(info.param).filename().string());
                          });
 
 TEST(CorpusOpen, TheReactionsTableOfEveryWriterReadsTheSame) {

@@ -8,21 +8,17 @@
 namespace zoz::facadetest {
 namespace {
 
-template <class F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(no exception)";
-}
-
 class FileOperations : public ::testing::Test {
 protected:
     void SetUp() override {
         F.Connect();
         F.NewFile(1);
+    }
+    // Saves F into memory and opens the saved bytes in again.
+    void SaveAndReopen(TXLSFile& again) {
+        TMemoryStream out;
+        F.Save(true, u"unused.xls", {}, {}, &out);
+        LoadBytes(again, out.Data());
     }
     TXLSFile F;
 };
@@ -275,7 +271,7 @@ TEST_F(FileOperations, PageAndWindowSettingsOfTheActiveSheet) {
     EXPECT_EQ(F.PrintOptions(), (options & ~0x04) | 0x02);
     F.SetPrintScale(85);
     EXPECT_EQ(F.PrintScale(), 85);
-    EXPECT_EQ(MessageOf([&] { F.SetPrintScale(70000); }),
+    EXPECT_EQ(FailureOf([&] { F.SetPrintScale(70000); }),
               "The index \"70000\" of the property \"PrintScale\" is not in the range 0-65535");
     F.SetPageHeader(u"&LLeft");
     F.SetPageFooter(u"&CPage &P");
@@ -290,12 +286,8 @@ TEST_F(FileOperations, PageAndWindowSettingsOfTheActiveSheet) {
     EXPECT_FALSE(F.OutlineSummaryColsRightOfDetail());
 
     // They survive a save.
-    TMemoryStream out;
-    F.Save(true, u"unused.xls", {}, {}, &out);
     TXLSFile again;
-    out.Seek(0);
-    again.Connect();
-    again.LoadFromStream(out);
+    SaveAndReopen(again);
     EXPECT_EQ(again.PrintScale(), 85);
     EXPECT_EQ(again.PageHeader(), u"&LLeft");
     EXPECT_FALSE(again.ShowGridLines());
@@ -313,7 +305,7 @@ TEST_F(FileOperations, SheetsInsertedCopiedRenamedDeleted) {
     F.SetActiveSheetName(u"Loads");
     EXPECT_EQ(F.ActiveSheetName(), u"Loads");
     F.SetActiveSheet(1);
-    EXPECT_EQ(MessageOf([&] { F.SetActiveSheetName(u"Loads"); }), "Sheet name already exists: Loads");
+    EXPECT_EQ(FailureOf([&] { F.SetActiveSheetName(u"Loads"); }), "Sheet name already exists: Loads");
 
     F.InsertAndCopySheets(0, 1, 2);
     ASSERT_EQ(F.SheetCount(), 4);
@@ -335,7 +327,7 @@ TEST_F(FileOperations, CodeNamesMustDiffer) {
     F.SetActiveSheetCodeName(u"Alpha");
     EXPECT_EQ(F.ActiveSheetCodeName(), u"Alpha");
     F.SetActiveSheet(2);
-    EXPECT_EQ(MessageOf([&] { F.SetActiveSheetCodeName(u"ALPHA"); }), "Sheet name already exists: ALPHA");
+    EXPECT_EQ(FailureOf([&] { F.SetActiveSheetCodeName(u"ALPHA"); }), "Sheet name already exists: ALPHA");
     F.SetActiveSheetCodeName(u"Beta");
     EXPECT_EQ(F.ActiveSheetCodeName(), u"Beta");
 }
@@ -343,12 +335,8 @@ TEST_F(FileOperations, CodeNamesMustDiffer) {
 TEST_F(FileOperations, TheSelectedSheetIsTheOneTheSavedFileOpensOn) {
     F.InsertAndCopySheets(-1, 2, 2);
     F.SelectSheet(3);
-    TMemoryStream out;
-    F.Save(true, u"unused.xls", {}, {}, &out);
     TXLSFile again;
-    out.Seek(0);
-    again.Connect();
-    again.LoadFromStream(out);
+    SaveAndReopen(again);
     EXPECT_EQ(again.ActiveSheet(), 3);
 }
 
@@ -356,17 +344,17 @@ TEST_F(FileOperations, AnActiveSheetOutsideTheWorkbookIsAnIndexError) {
     F.SetActiveSheet(5);
     EXPECT_EQ(F.ActiveSheet(), 5) << "setting does not check";
     const std::string expected = "The index \"5\" of the property \"ActiveSheet\" is not in the range 1-1";
-    EXPECT_EQ(MessageOf([&] { F.GetCellValue(1, 1); }), expected);
-    EXPECT_EQ(MessageOf([&] { F.ActiveSheetName(); }), expected);
+    EXPECT_EQ(FailureOf([&] { F.GetCellValue(1, 1); }), expected);
+    EXPECT_EQ(FailureOf([&] { F.ActiveSheetName(); }), expected);
 }
 
 TEST(FileWithoutWorkbook, HasNoOpenFile) {
     TXLSFile file;
-    EXPECT_EQ(MessageOf([&] { file.GetCellValue(1, 1); }), "There is no open file");
-    EXPECT_EQ(MessageOf([&] { file.SheetCount(); }), "There is no open file");
+    EXPECT_EQ(FailureOf([&] { file.GetCellValue(1, 1); }), "There is no open file");
+    EXPECT_EQ(FailureOf([&] { file.SheetCount(); }), "There is no open file");
     file.Connect();
     file.Disconnect();
-    EXPECT_EQ(MessageOf([&] { file.MaxRow(); }), "There is no open file");
+    EXPECT_EQ(FailureOf([&] { file.MaxRow(); }), "There is no open file");
 }
 
 // ---- A chart sheet ----
@@ -375,7 +363,7 @@ class ChartSheetActive : public ::testing::Test {
 protected:
     void SetUp() override {
         const Bytes stream = Cat({Globals({{"Data", 0}, {"Chart", 0x0200}}), Bof(0x0010),
-                                  Rec(0x0203, Cat({Words({0, 0, 15}), Bytes(8, 0)})), Eof(), Bof(0x0020), Eof()});
+                                  Rec(0x0203, Cat({test::W({0, 0, 15}), Bytes(8, 0)})), Eof(), Bof(0x0020), Eof()});
         LoadBytes(F, CompoundFileWith(stream));
         ASSERT_EQ(F.SheetCount(), 2);
         ASSERT_FALSE(F.IsWorksheet(2));

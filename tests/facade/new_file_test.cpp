@@ -2,9 +2,12 @@
 // saved one carries over from the template.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "FacadeTestSupport.h"
+#include "OlefilePeer.h"
 #include "zozXlsBaseTemplateStore.h"
 
 namespace zoz::facadetest {
@@ -79,28 +82,22 @@ TEST(NewFile, SavedFileCarriesTheTemplatePropertyStreamsByteForByte) {
     for (const WideString& name : {kSummary, kDocumentSummary})
         EXPECT_EQ(StreamOf(saved, name), StreamOf(original, name)) << ToUtf8(name.substr(1));
 
-    // python3-olefile finds the same streams, sound.
-    const TCommandResult saved_ = RunCommand(std::string(PEER_PYTHON) + " " + PeerScript("ole_streams.py") + " " +
-                                             target.string());
-    ASSERT_EQ(saved_.Status, 0);
-    const fs::path templateCopy = folder / "template.xls";
-    WriteBytes(templateCopy, original);
-    const TCommandResult tmpl = RunCommand(std::string(PEER_PYTHON) + " " + PeerScript("ole_streams.py") + " " +
-                                           templateCopy.string());
-    ASSERT_EQ(tmpl.Status, 0);
-    const auto propertyLines = [](const std::string& listing) {
-        std::string out;
-        size_t start = 0;
-        while (start < listing.size()) {
-            const size_t end = listing.find('\n', start);
-            const std::string line = listing.substr(start, end - start);
-            if (line.rfind("\\x05", 0) == 0) out += line + "\n";
-            start = end + 1;
-        }
+    // python3-olefile finds the same property-set streams, sound.
+    const testsupport::PeerListing savedPeer = testsupport::RunPeer(saved);
+    ASSERT_TRUE(savedPeer.ok) << savedPeer.error;
+    const testsupport::PeerListing templatePeer = testsupport::RunPeer(original);
+    ASSERT_TRUE(templatePeer.ok) << templatePeer.error;
+    const auto propertyStreams = [](const testsupport::PeerListing& listing) {
+        std::map<std::string, testsupport::PeerEntry> out;
+        for (const auto& [path, entry] : listing.entries)
+            if (path.rfind("\\x05", 0) == 0) out.emplace(path, entry);
         return out;
     };
-    EXPECT_EQ(propertyLines(saved_.Out), propertyLines(tmpl.Out));
-    EXPECT_NE(propertyLines(saved_.Out).find("SummaryInformation"), std::string::npos);
+    const auto savedProperties = propertyStreams(savedPeer);
+    EXPECT_EQ(savedProperties, propertyStreams(templatePeer));
+    EXPECT_TRUE(std::any_of(savedProperties.begin(), savedProperties.end(), [](const auto& stream) {
+        return stream.first.find("SummaryInformation") != std::string::npos;
+    }));
 }
 
 TEST(NewFile, SavedAtOnceOpensAsOneEmptySheet1WithArial10) {
@@ -112,9 +109,8 @@ TEST(NewFile, SavedAtOnceOpensAsOneEmptySheet1WithArial10) {
         file.NewFile(1);
         file.Save(true, W(target));
     }
-    const TCommandResult r =
-        RunCommand(std::string(PEER_PYTHON) + " " + PeerScript("xlrd_summary.py") + " " + target.string());
-    ASSERT_EQ(r.Status, 0);
+    const TCommandResult r = RunPeerScript("tests/facade/xlrd_summary.py", {target.string()});
+    ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, "font\tArial\t200\nsheet\tSheet1\t0\t0\n");
 }
 

@@ -11,16 +11,6 @@ namespace {
 
 const char* const kSample = "corpus/excel/Test97.xls";
 
-template <class F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(no exception)";
-}
-
 std::string CantFind(const std::string& name) { return "Can't find the file \"" + name + "\""; }
 
 fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
@@ -64,7 +54,7 @@ TEST(OpenFileAndSearch, LooksInTheAdaptersFolder) {
     file->Connect();
     file->OpenFileAndSearch(u"in-base.xls");
     EXPECT_EQ(FirstSheetName(*file), "Sheet1-ASC");
-    EXPECT_EQ(MessageOf([&] { file->OpenFileAndSearch(u"elsewhere.xls"); }), CantFind("elsewhere.xls"));
+    EXPECT_EQ(FailureOf([&] { file->OpenFileAndSearch(u"elsewhere.xls"); }), CantFind("elsewhere.xls"));
 }
 
 TEST(OpenFileAndSearch, ARootedNameMustExistAsItIs) {
@@ -76,8 +66,8 @@ TEST(OpenFileAndSearch, ARootedNameMustExistAsItIs) {
     file->OpenFileAndSearch(FromUtf8(DataPath(kSample)));
     EXPECT_EQ(FirstSheetName(*file), "Sheet1-ASC");
     const std::string missing = (folder / "missing.xls").string();
-    EXPECT_EQ(MessageOf([&] { file->OpenFileAndSearch(FromUtf8(missing)); }), CantFind(missing));
-    EXPECT_EQ(MessageOf([&] { file->OpenFileAndSearch(u"\\share\\book.xls"); }), CantFind("\\share\\book.xls"));
+    EXPECT_EQ(FailureOf([&] { file->OpenFileAndSearch(FromUtf8(missing)); }), CantFind(missing));
+    EXPECT_EQ(FailureOf([&] { file->OpenFileAndSearch(u"\\share\\book.xls"); }), CantFind("\\share\\book.xls"));
 }
 
 TEST(OpenFileAndSearch, WithABlankFolderLooksBesideTheProgram) {
@@ -89,7 +79,7 @@ TEST(OpenFileAndSearch, WithABlankFolderLooksBesideTheProgram) {
     file->Connect();
     file->OpenFileAndSearch(FromUtf8(name));
     EXPECT_EQ(FirstSheetName(*file), "Sheet1-ASC");
-    EXPECT_EQ(MessageOf([&] { file->OpenFileAndSearch(u"nowhere-near.xls"); }), CantFind("nowhere-near.xls"));
+    EXPECT_EQ(FailureOf([&] { file->OpenFileAndSearch(u"nowhere-near.xls"); }), CantFind("nowhere-near.xls"));
 }
 
 // A store of files held in memory, by name.
@@ -120,7 +110,7 @@ TEST(TemplateStore, AnAdapterWithAStoreReadsEveryFileFromIt) {
     EXPECT_EQ(FirstSheetName(*file), "Sheet1-ASC");
     file->OpenFileAndSearch(u"book");
     EXPECT_EQ(store.Asked, (std::vector<WideString>{u"book", u"book"}));
-    EXPECT_EQ(MessageOf([&] { file->OpenFile(FromUtf8(DataPath(kSample))); }),
+    EXPECT_EQ(FailureOf([&] { file->OpenFile(FromUtf8(DataPath(kSample))); }),
               "not stored: " + DataPath(kSample))
         << "not from the disk";
 }

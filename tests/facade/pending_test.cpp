@@ -12,21 +12,11 @@
 namespace zoz::facadetest {
 namespace {
 
-template <class F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(no exception)";
-}
-
 // A NOTE record of a cell.
-Bytes Note(uint16_t row, uint16_t col, uint16_t objectId) { return Rec(0x001C, Words({row, col, 0, objectId, 0, 0})); }
+Bytes Note(uint16_t row, uint16_t col, uint16_t objectId) { return Rec(0x001C, test::W({row, col, 0, objectId, 0, 0})); }
 
 TEST(Comments, CountedAndPlacedFromTheNotesOfARow) {
-    const Bytes sheet = Cat({Bof(0x0010), Rec(0x023E, Words({0x06B6, 0, 0, 64, 0, 0, 0, 0, 0})), Note(2, 5, 1),
+    const Bytes sheet = Cat({Bof(0x0010), Rec(0x023E, test::W({0x06B6, 0, 0, 64, 0, 0, 0, 0, 0})), Note(2, 5, 1),
                              Note(2, 1, 2), Note(4, 0, 3), Eof()});
     TXLSFile file;
     LoadBytes(file, CompoundFileWith(Cat({Globals({{"Notes", 0}}), sheet})));
@@ -36,11 +26,11 @@ TEST(Comments, CountedAndPlacedFromTheNotesOfARow) {
     EXPECT_EQ(file.GetCommentsCount(100), 0);
     EXPECT_EQ(file.GetCommentColumn(3, 0) + file.GetCommentColumn(3, 1), 6 + 2);
     EXPECT_EQ(file.GetCommentColumn(5, 0), 1);
-    EXPECT_EQ(MessageOf([&] { file.GetCommentColumn(3, 2); }),
+    EXPECT_EQ(FailureOf([&] { file.GetCommentColumn(3, 2); }),
               "The index \"2\" of the property \"CommentIndex\" is not in the range 0-1");
-    EXPECT_EQ(MessageOf([&] { file.GetCommentText(3, 0); }), "GetCommentText is not supported yet");
+    EXPECT_EQ(FailureOf([&] { file.GetCommentText(3, 0); }), "GetCommentText is not supported yet");
     EXPECT_EQ(file.GetCellComment(3, 3), u"") << "a cell without a comment";
-    EXPECT_EQ(MessageOf([&] { file.GetCellComment(3, 6); }), "GetCellComment is not supported yet");
+    EXPECT_EQ(FailureOf([&] { file.GetCellComment(3, 6); }), "GetCellComment is not supported yet");
 }
 
 TEST(Pictures, AWorkbookWithoutStoredPicturesHasNone) {
@@ -56,22 +46,22 @@ TEST(Pictures, AWorkbookWithoutStoredPicturesHasNone) {
 
 // A drawing group whose picture store counts one picture, and a sheet drawing.
 Bytes DrawingGroupWithOnePicture() {
-    const Bytes bse = Cat({Words({0x0002, 0xF007}), Words({0, 0})});
-    const Bytes bstore = Cat({Words({0x001F, 0xF001}), Words({static_cast<uint16_t>(bse.size()), 0}), bse});
-    const Bytes dgg = Cat({Words({0x000F, 0xF000}), Words({static_cast<uint16_t>(bstore.size()), 0}), bstore});
+    const Bytes bse = Cat({test::W({0x0002, 0xF007}), test::W({0, 0})});
+    const Bytes bstore = Cat({test::W({0x001F, 0xF001}), test::W({static_cast<uint16_t>(bse.size()), 0}), bse});
+    const Bytes dgg = Cat({test::W({0x000F, 0xF000}), test::W({static_cast<uint16_t>(bstore.size()), 0}), bstore});
     return Rec(0x00EB, dgg);
 }
 
 TEST(Pictures, StoredPicturesCannotBeCountedYet) {
-    const Bytes sheet = Cat({Bof(0x0010), Rec(0x00EC, Cat({Words({0x000F, 0xF002}), Words({0, 0})})), Eof()});
+    const Bytes sheet = Cat({Bof(0x0010), Rec(0x00EC, Cat({test::W({0x000F, 0xF002}), test::W({0, 0})})), Eof()});
     Bytes globals = Globals({{"Pictures", 0}});
     // The drawing group goes before the globals' EOF.
     globals.resize(globals.size() - 4);
     globals = Cat({globals, DrawingGroupWithOnePicture(), Eof()});
     TXLSFile file;
     LoadBytes(file, CompoundFileWith(Cat({globals, sheet})));
-    EXPECT_EQ(MessageOf([&] { file.GetPicturesCount(-1); }), "GetPicturesCount is not supported yet");
-    EXPECT_EQ(MessageOf([&] { file.BeginSheet(); }), "GetPicturesCount is not supported yet");
+    EXPECT_EQ(FailureOf([&] { file.GetPicturesCount(-1); }), "GetPicturesCount is not supported yet");
+    EXPECT_EQ(FailureOf([&] { file.BeginSheet(); }), "GetPicturesCount is not supported yet");
 }
 
 struct TPending {
@@ -115,21 +105,21 @@ TEST(NotSupportedYet, EachOperationNamesItself) {
     file.Connect();
     file.NewFile(1);
     for (const TPending& p : pending)
-        EXPECT_EQ(MessageOf([&] { p.Call(file); }), std::string(p.Operation) + " is not supported yet");
+        EXPECT_EQ(FailureOf([&] { p.Call(file); }), std::string(p.Operation) + " is not supported yet");
     EXPECT_FALSE(file.IsFileModified()) << "nothing was changed";
     EXPECT_EQ(file.MaxRow(), 0);
 }
 
 TEST(NotSupportedYet, TheFormulaOfAFormulaCell) {
     // A FORMULA record with a cached number and the tokens of =1+1.
-    const Bytes formula = Rec(0x0006, Cat({Words({0, 0, 15}), Bytes{0, 0, 0, 0, 0, 0, 0, 0x40}, Words({0, 0, 0}),
-                                           Words({7}), Bytes{0x1E, 1, 0, 0x1E, 1, 0, 0x03}}));
+    const Bytes formula = Rec(0x0006, Cat({test::W({0, 0, 15}), Bytes{0, 0, 0, 0, 0, 0, 0, 0x40}, test::W({0, 0, 0}),
+                                           test::W({7}), Bytes{0x1E, 1, 0, 0x1E, 1, 0, 0x03}}));
     const Bytes sheet = Cat({Bof(0x0010), formula, Eof()});
     TXLSFile file;
     LoadBytes(file, CompoundFileWith(Cat({Globals({{"F", 0}}), sheet})));
     EXPECT_EQ(file.GetCellValue(1, 1), TVariant::FromDouble(2));
     EXPECT_TRUE(file.GetCellValueX(1, 1).IsFormula);
-    EXPECT_EQ(MessageOf([&] { file.GetCellFormula(1, 1); }), "GetCellFormula of a formula cell is not supported yet");
+    EXPECT_EQ(FailureOf([&] { file.GetCellFormula(1, 1); }), "GetCellFormula of a formula cell is not supported yet");
 }
 
 TEST(DefinedNames, NamesAndTheirSheetsReadAsXlrdReadsThem) {
@@ -157,10 +147,10 @@ TEST(DefinedNames, NamesAndTheirSheetsReadAsXlrdReadsThem) {
         }
     }
     const int32_t count = file.RangeCount();
-    EXPECT_EQ(MessageOf([&] { file.GetRangeName(count + 1); }),
+    EXPECT_EQ(FailureOf([&] { file.GetRangeName(count + 1); }),
               "The index \"" + std::to_string(count + 1) + "\" of the property \"RangeName\" is not in the range 1-" +
                   std::to_string(count));
-    EXPECT_EQ(MessageOf([&] { file.GetRangeSheet(0); }),
+    EXPECT_EQ(FailureOf([&] { file.GetRangeSheet(0); }),
               "The index \"0\" of the property \"RangeSheet\" is not in the range 1-" + std::to_string(count));
 }
 

@@ -27,16 +27,6 @@ double ValueA1(const fs::path& p) {
     return file.GetCellValue(1, 1).AsDouble();
 }
 
-template <class F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(no exception)";
-}
-
 TEST(Save, WritesANewFileAndLeavesNothingElse) {
     TTempFolder folder;
     TXLSFile file;
@@ -52,7 +42,7 @@ TEST(Save, OntoAnExistingFileWithoutPermissionIsRefusedAndTheFileUntouched) {
     WriteBytes(target, kOldContent);
     TXLSFile file;
     Fill(file, 1);
-    EXPECT_EQ(MessageOf([&] { file.Save(true, W(target)); }), CantWrite(target));
+    EXPECT_EQ(FailureOf([&] { file.Save(true, W(target)); }), CantWrite(target));
     EXPECT_EQ(ReadBytes(target), kOldContent);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"taken.xls"});
 }
@@ -69,7 +59,7 @@ TEST(Save, AnAdapterCarriesItsPermissionToOverwrite) {
         file->NewFile(1);
         file->SetCellValue(1, 1, TVariant::FromDouble(7));
         if (!allowed) {
-            EXPECT_EQ(MessageOf([&] { file->Save(true, W(target)); }), CantWrite(target));
+            EXPECT_EQ(FailureOf([&] { file->Save(true, W(target)); }), CantWrite(target));
             EXPECT_EQ(ReadBytes(target), kOldContent);
         } else {
             file->Save(true, W(target));
@@ -169,7 +159,7 @@ TEST(Save, IntoAFolderThatDoesNotExistRaisesTheSystemsError) {
     TTempFolder folder;
     TXLSFile file;
     Fill(file, 1);
-    const std::string message = MessageOf([&] { file.Save(true, W(folder / "missing" / "x.xls")); });
+    const std::string message = FailureOf([&] { file.Save(true, W(folder / "missing" / "x.xls")); });
     EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
     EXPECT_TRUE(folder.Names().empty());
 }
@@ -241,13 +231,13 @@ TEST(Save, AFormatOutsideTheFourIsALogicalError) {
     file->Connect();
     file->NewFile(1);
     TMemoryStream out;
-    EXPECT_EQ(MessageOf([&] { file->Save(true, u"x.xls", {}, {}, &out); }), "VoviRuv: Logical Error");
+    EXPECT_EQ(FailureOf([&] { file->Save(true, u"x.xls", {}, {}, &out); }), "VoviRuv: Logical Error");
 }
 
 TEST(Save, WithoutAWorkbookThereIsNoOpenFile) {
     TMemoryStream out;
     TXLSFile file;
-    EXPECT_EQ(MessageOf([&] { file.Save(true, u"x.xls", {}, {}, &out); }), "There is no open file");
+    EXPECT_EQ(FailureOf([&] { file.Save(true, u"x.xls", {}, {}, &out); }), "There is no open file");
 }
 
 }  // namespace

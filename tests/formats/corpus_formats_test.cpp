@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "TestFiles.h"
 #include "formats_support.h"
 #include "zozUXlsFont.h"
 #include "zozUXlsFormat.h"
@@ -24,13 +25,7 @@ const char* const kWorkbooks[] = {
 };
 
 std::string FixturePath(const std::string& name, const char* ext) {
-    return std::string(TEST_DATA_DIR) + "/formats/" + name + ext;
-}
-
-TBytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return TBytes(std::istreambuf_iterator<char>(in), {});
+    return testsupport::DataPath("formats/" + name + ext);
 }
 
 // The records of one workbook, in the lists the globals keep them in.
@@ -43,7 +38,7 @@ struct TLoadedFormats {
     std::map<uint16_t, TBytes> Stored;
 
     explicit TLoadedFormats(const std::string& name) {
-        const TBytes file = ReadFile(FixturePath(name, ".bin"));
+        const TBytes file = testsupport::ReadBytes(FixturePath(name, ".bin"));
         for (size_t pos = 0; pos < file.size();) {
             const uint16_t id = GetWord(file, pos);
             const uint16_t size = GetWord(file, pos + 2);
@@ -225,8 +220,4 @@ TEST_P(CorpusFormats, UsedColorsAreThoseOfDrawnLinesFillsAndFonts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, CorpusFormats, ::testing::ValuesIn(kWorkbooks),
-                         [](const auto& info) {
-                             std::string n = info.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+                         testsupport::TFixtureTestName());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "RecordSizeCheck.h"
+#include "UserSettingsScope.h"
 #include "zozULocale.h"
 #include "zozUXlsBaseRecordLists.h"
 #include "zozUXlsFormat.h"
@@ -29,19 +30,7 @@ inline std::string FailureOf(const std::function<void()>& fn) {
     return {};
 }
 
-// Replaces the user's number settings for the life of the object.
-class TUserSettingsScope {
-public:
-    explicit TUserSettingsScope(const TFormatSettings& settings) : FSaved(UserFormatSettings()) {
-        SetUserFormatSettings(settings);
-    }
-    ~TUserSettingsScope() { SetUserFormatSettings(FSaved); }
-    TUserSettingsScope(const TUserSettingsScope&) = delete;
-    TUserSettingsScope& operator=(const TUserSettingsScope&) = delete;
-
-private:
-    TFormatSettings FSaved;
-};
+using testsupport::TUserSettingsScope;
 
 // en-US settings with the short date format and separators given.
 inline TFormatSettings SettingsWithShortDate(std::u16string shortDate, char16_t dateSep, char16_t timeSep) {

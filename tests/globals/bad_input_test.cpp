@@ -13,7 +13,7 @@ constexpr uint16_t kBoundSheet = 0x0085, kSupBook = 0x01AE, kExternName = 0x0023
 
 std::string LoadMessage(const Bytes& stream) {
     TWorkbookGlobals g;
-    return MessageOf([&] { LoadGlobals(stream, g); });
+    return FailureOf([&] { LoadGlobals(stream, g); });
 }
 
 const Bytes kExternNameData = {0, 0, 0, 0, 0, 0, 3, 0, 'F', 'o', 'o', 2, 0, 0x1C, 0x17};
@@ -21,8 +21,8 @@ const Bytes kSupBookData = {1, 0, 1, 4};
 const Bytes kSheet1 = BoundSheetData(0, "Sheet1");
 
 TEST(BadGlobals, AnExternNameBeforeAnySupBookIsRefused) {
-    EXPECT_EQ(LoadMessage(Cat({GlobalsBOF(), Rec(kExternName, kExternNameData), Rec(kSupBook, kSupBookData),
-                               Rec(kBoundSheet, kSheet1), EOFRec()})),
+    EXPECT_EQ(LoadMessage(Cat({Bof(0x0005), Rec(kExternName, kExternNameData), Rec(kSupBook, kSupBookData),
+                               Rec(kBoundSheet, kSheet1), Eof()})),
               "Error reading Excel records. File invalid");
 }
 
@@ -30,9 +30,9 @@ TEST(BadGlobals, ReferenceRecordsAreWrittenBackAfterTheDirectoryAsRead) {
     const Bytes externSheet = {2, 0, 0, 0, 0, 0, 0, 0};
     const Bytes rest = {1, 0, 0, 0};
     TWorkbookGlobals g;
-    LoadGlobals(Cat({GlobalsBOF(), Rec(kSupBook, kSupBookData), Rec(kExternName, kExternNameData),
+    LoadGlobals(Cat({Bof(0x0005), Rec(kSupBook, kSupBookData), Rec(kExternName, kExternNameData),
                      Rec(0x0223, kExternNameData), Rec(kSupBook, kSupBookData), Rec(kExternSheet, externSheet),
-                     Rec(kContinue, rest), Rec(kBoundSheet, kSheet1), EOFRec()}),
+                     Rec(kContinue, rest), Rec(kBoundSheet, kSheet1), Eof()}),
                 g);
     const auto records = Split(SaveChecked(g));
     EXPECT_EQ(Ids(records), (std::vector<uint16_t>{0x0809, kBoundSheet, kSupBook, kExternName, 0x0223, kSupBook,
@@ -43,17 +43,17 @@ TEST(BadGlobals, ReferenceRecordsAreWrittenBackAfterTheDirectoryAsRead) {
 }
 
 TEST(BadGlobals, ABOFInsideTheGlobalsIsRefused) {
-    EXPECT_EQ(LoadMessage(Cat({GlobalsBOF(), Rec(kBoundSheet, kSheet1), GlobalsBOF(), EOFRec()})),
+    EXPECT_EQ(LoadMessage(Cat({Bof(0x0005), Rec(kBoundSheet, kSheet1), Bof(0x0005), Eof()})),
               "Error reading Excel records. File invalid");
 }
 
 TEST(BadGlobals, TwoSheetsOfOneNameAreRefused) {
-    EXPECT_EQ(LoadMessage(Cat({GlobalsBOF(), Rec(kBoundSheet, kSheet1), Rec(kBoundSheet, BoundSheetData(1, "Sheet1")),
-                               EOFRec()})),
+    EXPECT_EQ(LoadMessage(Cat({Bof(0x0005), Rec(kBoundSheet, kSheet1), Rec(kBoundSheet, BoundSheetData(1, "Sheet1")),
+                               Eof()})),
               "Sheet name already exists: Sheet1");
     // Names differing only in letter case are two names.
     TWorkbookGlobals g;
-    LoadGlobals(Cat({GlobalsBOF(), Rec(kBoundSheet, kSheet1), Rec(kBoundSheet, BoundSheetData(0, "SHEET1")), EOFRec()}),
+    LoadGlobals(Cat({Bof(0x0005), Rec(kBoundSheet, kSheet1), Rec(kBoundSheet, BoundSheetData(0, "SHEET1")), Eof()}),
                 g);
     EXPECT_EQ(g.SheetCount(), 2);
 }
@@ -62,21 +62,21 @@ TEST(BadGlobals, RecordsShorterThanTheirFieldsFailWithTheRecordMessage) {
     Bytes shortName = kSheet1;
     shortName.resize(shortName.size() - 2);
     const Bytes cases[] = {
-        Cat({GlobalsBOF(), Rec(kBoundSheet, shortName), EOFRec()}),
-        Cat({GlobalsBOF(), Rec(kBoundSheet, {0, 0, 0, 0, 0}), EOFRec()}),
+        Cat({Bof(0x0005), Rec(kBoundSheet, shortName), Eof()}),
+        Cat({Bof(0x0005), Rec(kBoundSheet, {0, 0, 0, 0, 0}), Eof()}),
         // A string table that counts more strings than it holds.
-        Cat({GlobalsBOF(), Rec(0x00FC, {3, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 'a'}), EOFRec()}),
+        Cat({Bof(0x0005), Rec(0x00FC, {3, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 'a'}), Eof()}),
         // A code name whose characters run past the record.
-        Cat({GlobalsBOF(), Rec(0x01BA, {9, 0, 0, 'a', 'b'}), EOFRec()}),
+        Cat({Bof(0x0005), Rec(0x01BA, {9, 0, 0, 'a', 'b'}), Eof()}),
     };
     for (const Bytes& c : cases) EXPECT_EQ(LoadMessage(c), "Error reading record");
 }
 
 TEST(BadGlobals, AShortNameRecordFailsWhenItIsLookedUp) {
     TWorkbookGlobals g;
-    LoadGlobals(Cat({GlobalsBOF(), Rec(kBoundSheet, kSheet1), Rec(0x0018, {0, 0, 0, 5, 0, 0, 0, 0, 0}), EOFRec()}), g);
+    LoadGlobals(Cat({Bof(0x0005), Rec(kBoundSheet, kSheet1), Rec(0x0018, {0, 0, 0, 5, 0, 0, 0, 0, 0}), Eof()}), g);
     EXPECT_EQ(g.Names().Count(), 1u);
-    EXPECT_EQ(MessageOf([&] { g.GetName(-1, u"x"); }), "Error reading record");
+    EXPECT_EQ(FailureOf([&] { g.GetName(-1, u"x"); }), "Error reading record");
 }
 
 TEST(BadGlobals, AStreamEndingInsideARecordFailsWithTheMissingByteCount) {
@@ -107,7 +107,7 @@ TEST(BadGlobals, AStreamEndingBetweenRecordsEndsTheGlobals) {
 }
 
 TEST(BadGlobals, AnEncryptedWorkbookIsRefused) {
-    EXPECT_EQ(LoadMessage(Cat({GlobalsBOF(), Rec(0x002F, {0, 0}), Rec(kBoundSheet, kSheet1), EOFRec()})),
+    EXPECT_EQ(LoadMessage(Cat({Bof(0x0005), Rec(0x002F, {0, 0}), Rec(kBoundSheet, kSheet1), Eof()})),
               "File is password protected");
 }
 

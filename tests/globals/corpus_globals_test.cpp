@@ -84,10 +84,7 @@ std::map<std::tuple<int, int, int>, WideString> TextCells(const minijson::Value&
 }
 
 std::string BookTestName(const testing::TestParamInfo<TCorpusBook>& info) {
-    std::string n = info.param.Name;
-    for (char& c : n)
-        if (c == '-') c = '_';
-    return n;
+    return testsupport::TestNameOf(info.param.Name);
 }
 
 class CorpusGlobals : public testing::TestWithParam<TCorpusBook> {};
@@ -202,14 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CorpusGlobals, testing::ValuesIn(kBooks), BookTe
 TEST(TemplateGlobals, SaveBackInTheirOrderAndPlaceTheSheetAfterThem) {
     const std::span<const uint8_t> file = EmbeddedEmptySheet();
     TLoadedBook book;
-    {
-        TMemoryStream container(Bytes(file.begin(), file.end()));
-        TOle2File ole(container);
-        ole.SelectStream(u"Workbook");
-        Bytes stream(static_cast<size_t>(ole.Length()));
-        ole.ReadMem(stream.data(), static_cast<int32_t>(stream.size()));
-        ASSERT_NO_THROW(LoadBook(stream, book));
-    }
+    ASSERT_NO_THROW(LoadBook(testsupport::StreamOf(Bytes(file.begin(), file.end()), u"Workbook"), book));
     TWorkbookGlobals& g = book.Globals;
     ASSERT_EQ(g.SheetCount(), 1);
     EXPECT_EQ(g.GetSheetName(0), u"Sheet1");

@@ -91,7 +91,7 @@ TEST(SheetDirectory, DeletingIsRefusedInAWorkbookWithMacros) {
     auto g = LoadCorpus("excel/Test97.xls");
     ASSERT_TRUE(g->HasMacro());
     const Bytes before = Save(*g);
-    EXPECT_EQ(MessageOf([&] { g->DeleteSheets(1, 1); }), "Can't delete a sheet on a file containing macros");
+    EXPECT_EQ(FailureOf([&] { g->DeleteSheets(1, 1); }), "Can't delete a sheet on a file containing macros");
     EXPECT_EQ(g->SheetCount(), 2);
     EXPECT_EQ(Save(*g), before);
     // Adding sheets is allowed.
@@ -103,7 +103,7 @@ TEST(SheetDirectory, RenamingStoresAValidNameAndRefusesAnotherSheetsName) {
     auto g = LoadCorpus("excel/namesdemo.xls");
     g->SetSheetName(0, u"a/b:c");
     g->SetSheetName(3, u"A sheet name of forty characters, really");
-    EXPECT_EQ(MessageOf([&] { g->SetSheetName(1, u"Sheet3"); }), "Sheet name already exists: Sheet3");
+    EXPECT_EQ(FailureOf([&] { g->SetSheetName(1, u"Sheet3"); }), "Sheet name already exists: Sheet3");
     EXPECT_EQ(g->GetSheetName(1), u"Sheet2");
     g->SetSheetName(1, u"SHEET3");
     // The first name is free again.
@@ -143,7 +143,7 @@ TEST(Visibility, HiddenSheetsReadAsThePeerReadsThem) {
 
 TEST(Visibility, SettingReplacesOnlyTheVisibilityBits) {
     TWorkbookGlobals g;
-    LoadGlobals(Cat({GlobalsBOF(), Rec(kBoundSheet, BoundSheetData(0x0203, "Chart")), EOFRec()}), g);
+    LoadGlobals(Cat({Bof(0x0005), Rec(kBoundSheet, BoundSheetData(0x0203, "Chart")), Eof()}), g);
     EXPECT_EQ(g.GetSheetVisible(0), TXlsSheetVisible::sv_Visible) << "3 reads as visible";
     const std::pair<TXlsSheetVisible, uint16_t> cases[] = {{TXlsSheetVisible::sv_Hidden, 0x0201},
                                                            {TXlsSheetVisible::sv_VeryHidden, 0x0202},
@@ -160,7 +160,7 @@ TEST(Visibility, SettingReplacesOnlyTheVisibilityBits) {
 
 TEST(Options, WithoutTheirRecordsTheyReadFalseAndIgnoreWrites) {
     TWorkbookGlobals g;
-    LoadGlobals(Cat({GlobalsBOF(), Rec(kBoundSheet, BoundSheetData(0, "Sheet1")), EOFRec()}), g);
+    LoadGlobals(Cat({Bof(0x0005), Rec(kBoundSheet, BoundSheetData(0, "Sheet1")), Eof()}), g);
     const Bytes before = Save(g);
     EXPECT_EQ(g.ActiveSheet(), 0);
     EXPECT_FALSE(g.Is1904());
@@ -219,7 +219,7 @@ TEST(Window, ActiveSheetAndFirstVisibleTabGoToWindow1) {
 
 TEST(Window, AWindowOfZeroSizeIsSavedWithSizeOne) {
     TWorkbookGlobals g;
-    LoadGlobals(Cat({GlobalsBOF(), Window1(0, 0, 0), Rec(kBoundSheet, BoundSheetData(0, "S")), EOFRec()}), g);
+    LoadGlobals(Cat({Bof(0x0005), Window1(0, 0, 0), Rec(kBoundSheet, BoundSheetData(0, "S")), Eof()}), g);
     const Bytes w = OfId(Split(Save(g)), kWindow1).at(0).Data;
     EXPECT_EQ(Word(w, 4), 1);
     EXPECT_EQ(Word(w, 6), 1);
@@ -229,8 +229,8 @@ TEST(Window, AWindowOfZeroSizeIsSavedWithSizeOne) {
 
 TEST(TemplateFlag, TheTemplateRecordIsWrittenRightAfterTheBOF) {
     TWorkbookGlobals g;
-    LoadGlobals(Cat({GlobalsBOF(), Window1(100, 100, 0), Rec(kTemplate), Rec(kBoundSheet, BoundSheetData(0, "S")),
-                     EOFRec()}),
+    LoadGlobals(Cat({Bof(0x0005), Window1(100, 100, 0), Rec(kTemplate), Rec(kBoundSheet, BoundSheetData(0, "S")),
+                     Eof()}),
                 g);
     EXPECT_TRUE(g.IsXltTemplate());
     auto records = Split(Save(g));
@@ -292,19 +292,19 @@ TEST(Palette, AColourOfAFilePaletteIsChangedInPlace) {
 TEST(Palette, IndexesOutsideTheEntriesFail) {
     auto g = LoadCorpus("excel/Test97.xls");
     const size_t records = g->MiscRecords().Count();
-    EXPECT_EQ(MessageOf([&] { g->GetColorPalette(56); }),
+    EXPECT_EQ(FailureOf([&] { g->GetColorPalette(56); }),
               "The index \"56\" of the property \"Palette index\" is not in the range 0-55");
-    EXPECT_EQ(MessageOf([&] { g->SetColorPalette(56, 0); }),
+    EXPECT_EQ(FailureOf([&] { g->SetColorPalette(56, 0); }),
               "Too many entries for this kind of record (56 out of a maximum of 55)");
     // The failed setting added no record.
     EXPECT_EQ(g->MiscRecords().Count(), records);
-    EXPECT_EQ(MessageOf([&] { g->GetColorPalette(-1); }),
+    EXPECT_EQ(FailureOf([&] { g->GetColorPalette(-1); }),
               "The index \"-1\" of the property \"Palette index\" is not in the range 0-55");
 
     auto withPalette = LoadCorpus("excel/datasets.xls");
-    EXPECT_EQ(MessageOf([&] { withPalette->GetColorPalette(56); }),
+    EXPECT_EQ(FailureOf([&] { withPalette->GetColorPalette(56); }),
               "The index \"56\" of the property \"Palette Color Index\" is not in the range 0-55");
-    EXPECT_EQ(MessageOf([&] { withPalette->SetColorPalette(-1, 0); }),
+    EXPECT_EQ(FailureOf([&] { withPalette->SetColorPalette(-1, 0); }),
               "Too many entries for this kind of record (-1 out of a maximum of 55)");
 }
 
@@ -343,8 +343,8 @@ TEST(FormatLists, AListTheFileLackedIsWrittenBetweenItsNeighbours) {
     const Bytes fontData(fontRecord->Data().begin(), fontRecord->Data().end());
     const Bytes style = {0x00, 0x80, 0x00, 0xFF};
     TWorkbookGlobals g;
-    LoadGlobals(Cat({GlobalsBOF(), Window1(100, 100, 0), Rec(kFont, fontData), Rec(kXF, Bytes(20, 0)),
-                     Rec(kStyle, style), Rec(kBoundSheet, BoundSheetData(0, "S")), EOFRec()}),
+    LoadGlobals(Cat({Bof(0x0005), Window1(100, 100, 0), Rec(kFont, fontData), Rec(kXF, Bytes(20, 0)),
+                     Rec(kStyle, style), Rec(kBoundSheet, BoundSheetData(0, "S")), Eof()}),
                 g);
     EXPECT_EQ(g.Formats().AddFormat(u"0.000"), 164);
     g.SetColorPalette(0, 0);
@@ -359,7 +359,7 @@ TEST(Clearing, ClearedGlobalsRefuseToSaveAndLoadLikeNewOnes) {
     const Bytes stream = WorkbookStream(DataPath("corpus/excel/Test97.xls"));
     TWorkbookGlobals g;
     TMemoryDataOutput out;
-    EXPECT_EQ(MessageOf([&] { g.SaveToStream(out); }), "A section of the workbook is not loaded");
+    EXPECT_EQ(FailureOf([&] { g.SaveToStream(out); }), "A section of the workbook is not loaded");
     LoadGlobals(stream, g);
     g.SetColorPalette(1, 0);
     g.InsertSheets(-1, 0, 0, u"Sheet", 1);
@@ -370,7 +370,7 @@ TEST(Clearing, ClearedGlobalsRefuseToSaveAndLoadLikeNewOnes) {
     EXPECT_EQ(g.Fonts().Count() + g.XF().Count() + g.Formats().Count() + g.Names().Count(), 0u);
     EXPECT_EQ(g.SST().Count(), 0);
     EXPECT_EQ(g.GetColorPalette(1), DefaultPaletteColor(1));
-    EXPECT_EQ(MessageOf([&] { g.SaveToStream(out); }), "A section of the workbook is not loaded");
+    EXPECT_EQ(FailureOf([&] { g.SaveToStream(out); }), "A section of the workbook is not loaded");
     EXPECT_EQ(out.Position(), 0);
 
     LoadGlobals(stream, g);

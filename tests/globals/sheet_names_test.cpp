@@ -26,7 +26,7 @@ TEST(SheetNameList, KeepsShorterNamesFirstThenCodeUnitOrder) {
 TEST(SheetNameList, AddRefusesANamePresentInTheSameLetterCaseOnly) {
     TSheetNameList l;
     l.Add(u"Sheet1");
-    EXPECT_EQ(MessageOf([&] { l.Add(u"Sheet1"); }), "Sheet name already exists: Sheet1");
+    EXPECT_EQ(FailureOf([&] { l.Add(u"Sheet1"); }), "Sheet name already exists: Sheet1");
     EXPECT_NO_THROW(l.Add(u"SHEET1"));
     EXPECT_EQ(l.Count(), 2u);
 }
@@ -68,7 +68,7 @@ TEST(SheetNameList, RenameChecksTheNewNameAndFreesTheOld) {
     TSheetNameList l;
     l.Add(u"One");
     l.Add(u"Two");
-    EXPECT_EQ(MessageOf([&] { l.Rename(u"One", u"Two"); }), "Sheet name already exists: Two");
+    EXPECT_EQ(FailureOf([&] { l.Rename(u"One", u"Two"); }), "Sheet name already exists: Two");
     EXPECT_EQ(FullNames(l), (std::vector<WideString>{u"One", u"Two"}));
     EXPECT_NO_THROW(l.Rename(u"One", u"One"));
     l.Rename(u"One", u"TWO");

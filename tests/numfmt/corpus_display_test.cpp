@@ -14,71 +14,19 @@
 // Every other cell must match LibreOffice exactly.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "MiniJson.h"
+#include "ShownTsv.h"
+#include "TestFiles.h"
 #include "zozUNumberFormat.h"
 
 using namespace zoz;
 
 namespace {
 
-using Grid = std::vector<std::vector<std::string>>;
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << path;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Tab-separated values with LibreOffice's quoting: a field that starts with
-// a double quote runs to the closing one, "" standing for one quote.
-Grid ReadShownTsv(const std::string& path) {
-    const std::string text = ReadText(path);
-    Grid grid(1);
-    std::string field;
-    bool quoted = false;
-    bool fieldStart = true;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        if (c == '"' && fieldStart) {
-            quoted = true;
-            fieldStart = false;
-        } else if (c == '\t' || c == '\n') {
-            grid.back().push_back(field);
-            field.clear();
-            fieldStart = true;
-            if (c == '\n') grid.emplace_back();
-        } else {
-            field += c;
-            fieldStart = false;
-        }
-    }
-    if (!field.empty()) grid.back().push_back(field);
-    if (grid.back().empty()) grid.pop_back();
-    return grid;
-}
-
-std::string Shown(const Grid& grid, size_t row, size_t col) {
-    if (row >= grid.size() || col >= grid[row].size()) return std::string();
-    return grid[row][col];
-}
+using testsupport::ReadShownTsv;
+using testsupport::Shown;
 
 // "3/23/1964" as the two-digit year shows it: "3/23/64".
 std::string WithTwoDigitYear(const std::string& shown) {
@@ -94,7 +42,7 @@ struct CorpusCounts {
 
 CorpusCounts CompareFirstSheet(const std::string& base) {
     const minijson::Value book = minijson::ReadFile(base + ".json");
-    const Grid shown = ReadShownTsv(base + ".shown.tsv");
+    const testsupport::TShownGrid shown = ReadShownTsv(base + ".shown.tsv");
     const bool dates1904 = book["datemode"].Number != 0;
     CorpusCounts counts;
     for (const minijson::Value& cell : book["sheets"][0]["cells"].Items) {
@@ -136,7 +84,7 @@ protected:
 }  // namespace
 
 TEST_P(CorpusDisplay, FirstSheetMatchesLibreOfficeExceptWhereTheRulesDiffer) {
-    const CorpusCounts counts = CompareFirstSheet(std::string(TEST_DATA_DIR) + "/corpus/" + GetParam());
+    const CorpusCounts counts = CompareFirstSheet(testsupport::DataPath(std::string("corpus/") + GetParam()));
     EXPECT_GT(counts.Compared, 0);
     EXPECT_LT(counts.ByRule * 2, counts.Compared) << "mostly exceptions";
 }
@@ -147,9 +95,4 @@ INSTANTIATE_TEST_SUITE_P(Files, CorpusDisplay,
                                          "writers/reactions-gnumeric", "writers/reactions-libreoffice",
                                          "writers/reactions-sheetjs", "writers/reactions-writeexcel",
                                          "writers/reactions-xlwt"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         testsupport::TFixtureTestName());

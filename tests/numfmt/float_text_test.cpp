@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -111,4 +112,18 @@ TEST(IntegerText, SignBeforePaddingAndExtremes) {
         AppendInteger(out, value, digits);
         EXPECT_EQ(ToUtf8(out), text);
     }
+}
+
+TEST(GeneralNumber, WholeNumbersBelow1E15AreTheirDigits) {
+    uint64_t state = 0x13198A2E03707344u;
+    for (int i = 0; i < 100000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const int64_t n = static_cast<int64_t>(state >> 14) % 1000000000000000 * ((state & 1) ? -1 : 1);
+        ASSERT_EQ(ToUtf8(GeneralNumberText(static_cast<double>(n), u'.')), std::to_string(n));
+    }
+    EXPECT_EQ(ToUtf8(GeneralNumberText(999999999999999.0, u'.')), "999999999999999");
+    EXPECT_EQ(ToUtf8(GeneralNumberText(-999999999999999.0, u'.')), "-999999999999999");
+    EXPECT_EQ(ToUtf8(GeneralNumberText(1e15, u'.')), "1E15");
+    EXPECT_EQ(ToUtf8(GeneralNumberText(-0.0, u'.')), "0");
+    EXPECT_EQ(ToUtf8(GeneralNumberText(-3.0, u',')), "-3");
 }

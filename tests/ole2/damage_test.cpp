@@ -174,7 +174,7 @@ TEST(Ole2Damage, DamagedRealFilesEndInAMessageOrRead) {
     const uint32_t specials[] = {0, 1, 2, 7, 100, 0x7FFFFFFF, 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD, 0x10000};
     int attempts = 0, refused = 0;
     for (const char* name : {"corpus/excel/Test97.xls", "corpus/writers/reactions-libreoffice.xls"}) {
-        const std::vector<uint8_t> original = LoadFile(CorpusPath(name));
+        const std::vector<uint8_t> original = ReadBytes(DataPath(name));
         std::vector<std::vector<uint8_t>> inputs;
         for (size_t cut = 0; cut < original.size(); cut += 96)
             inputs.emplace_back(original.begin(), original.begin() + static_cast<ptrdiff_t>(cut));

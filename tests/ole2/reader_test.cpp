@@ -23,7 +23,7 @@ struct RecordedStream {
 };
 
 std::vector<RecordedStream> RecordedWorkbookStreams() {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/ole2/workbook-streams.sha256");
+    std::ifstream in(DataPath("ole2/workbook-streams.sha256"));
     std::vector<RecordedStream> out;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
@@ -71,7 +71,7 @@ TEST(Ole2Reader, CorpusWorkbookStreamsMatchOlefile) {
     ASSERT_GE(recorded.size(), 15u);
     for (const auto& r : recorded) {
         SCOPED_TRACE(r.file);
-        TFileStream stream(CorpusPath(r.file), TFileMode::OpenRead);
+        TFileStream stream(DataPath(r.file), TFileMode::OpenRead);
         TOle2File file(stream);
         file.SelectStream(u"Workbook");
         EXPECT_EQ(file.Length(), r.size);
@@ -84,7 +84,7 @@ TEST(Ole2Reader, CorpusWorkbookStreamsMatchOlefile) {
 }
 
 TEST(Ole2Reader, Biff5WorkbookStreamIsRefusedAtSelection) {
-    TFileStream stream(CorpusPath("corpus/excel/AuthorK95.xls"), TFileMode::OpenRead);
+    TFileStream stream(DataPath("corpus/excel/AuthorK95.xls"), TFileMode::OpenRead);
     TOle2File file(stream);
     EXPECT_EQ(FailureOf([&] { file.SelectStream(u"Workbook"); }), FileInvalid);
     EXPECT_EQ(file.Length(), 0);

@@ -4,10 +4,11 @@
 #include <filesystem>
 
 #include "Ole2TestUtil.h"
+#include "TestFiles.h"
 #include "zozUStreams.h"
 
 using namespace zoz;
-using ole2test::TempPath;
+using testsupport::TempPath;
 
 namespace {
 

@@ -2,18 +2,19 @@
 // compound-file reader, which refuses a stream whose sector chain is longer
 // than the stream's size.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "Ole2TestUtil.h"
+#include "PeerScript.h"
+#include "TestFiles.h"
 #include "zozUOle2Impl.h"
 #include "zozXlsBaseTemplateStore.h"
 
 using namespace zoz;
 using namespace ole2test;
+using namespace testsupport;
 
 namespace {
 
@@ -41,25 +42,11 @@ std::vector<uint8_t> TemplateCopyWith(const std::vector<uint8_t>& workbook) {
     return out.Data();
 }
 
-struct XlrdResult {
-    int Status = -1;
-    std::string Sheets;  // name<TAB>rows<TAB>columns per line
-};
-
-XlrdResult OpenWithXlrd(const std::vector<uint8_t>& bytes) {
+// python3-xlrd's reading of the bytes: name<TAB>rows<TAB>columns per sheet.
+TCommandResult OpenWithXlrd(const std::vector<uint8_t>& bytes) {
     const std::string file = TempPath("xlrd.xls");
-    SaveFile(file, bytes);
-    const std::string script = std::string(TEST_DATA_DIR) + "/../ole2/xlrd_open.py";
-    const std::string cmd = std::string(PEER_PYTHON) + " '" + script + "' '" + file + "'";
-    XlrdResult result;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    if (pipe) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) result.Sheets.append(buf, n);
-        const int status = ::pclose(pipe);
-        if (status != -1 && WIFEXITED(status)) result.Status = WEXITSTATUS(status);
-    }
+    WriteBytes(file, bytes);
+    const TCommandResult result = RunPeerScript("tests/ole2/xlrd_open.py", {file});
     std::filesystem::remove(file);
     return result;
 }
@@ -74,16 +61,16 @@ TEST(Ole2WriterPeers, XlrdOpensACopyOfTheTemplateDirectly) {
         // 4096 bytes: the stream fills its sectors exactly.
         {"the template's own workbook", WorkbookOf(Template()), "Sheet1\t0\t0\n"},
         // 21782 bytes: the last sector is partly used.
-        {"a workbook of two sheets", WorkbookOf(LoadFile(CorpusPath("corpus/excel/deaths.xls"))),
+        {"a workbook of two sheets", WorkbookOf(ReadBytes(DataPath("corpus/excel/deaths.xls"))),
          "arts\t19\t6\nother\t19\t6\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::vector<uint8_t> copy = TemplateCopyWith(c.Workbook);
         EXPECT_EQ(WorkbookOf(copy), c.Workbook);
-        const XlrdResult r = OpenWithXlrd(copy);
-        EXPECT_EQ(r.Status, 0) << "xlrd refused the file";
-        EXPECT_EQ(r.Sheets, c.Sheets);
+        const TCommandResult r = OpenWithXlrd(copy);
+        EXPECT_EQ(r.Status, 0) << "xlrd refused the file: " << r.Err;
+        EXPECT_EQ(r.Out, c.Sheets);
     }
 }
 

@@ -1,7 +1,7 @@
 // Reading a record's data across its CONTINUE chain.
 #include <gtest/gtest.h>
 
-#include "RecordBytes.h"
+#include "RecordsTestSupport.h"
 #include "zozUXlsBaseRecords.h"
 
 namespace zoz::test {

@@ -5,12 +5,12 @@
 // loading normalises.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "RecordBytes.h"
+#include "CompoundStreams.h"
 #include "RecordSizeCheck.h"
+#include "RecordsTestSupport.h"
+#include "TestFiles.h"
 #include "zozUExcelRecords.h"
 #include "zozUOle2Impl.h"
 #include "zozUStreams.h"
@@ -21,31 +21,11 @@
 namespace zoz::test {
 namespace {
 
-Bytes ReadFixture(const std::string& name) {
-    std::ifstream f(std::string(TEST_DATA_DIR) + "/records/" + name, std::ios::binary);
-    EXPECT_TRUE(f.good()) << name;
-    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using testsupport::DataPath;
+using testsupport::ReadBytes;
+using testsupport::StreamOf;
 
-struct TRawRecord {
-    uint16_t Id;
-    Bytes Data;
-    bool operator==(const TRawRecord&) const = default;
-};
-
-// The records of a stream, split by their headers.
-std::vector<TRawRecord> Split(const Bytes& b) {
-    std::vector<TRawRecord> out;
-    for (size_t pos = 0; pos + 4 <= b.size();) {
-        const uint16_t id = static_cast<uint16_t>(b[pos] | (b[pos + 1] << 8));
-        const size_t size = static_cast<size_t>(b[pos + 2] | (b[pos + 3] << 8));
-        const size_t end = std::min(b.size(), pos + 4 + size);
-        out.push_back({id, Bytes(b.begin() + static_cast<std::ptrdiff_t>(pos + 4),
-                                 b.begin() + static_cast<std::ptrdiff_t>(end))});
-        pos += 4 + size;
-    }
-    return out;
-}
+Bytes ReadFixture(const std::string& name) { return ReadBytes(DataPath("records/" + name)); }
 
 // What a sheet does with records on load, kept to the least that writing
 // them back needs: the string table for LABELSST cells and the STRING result
@@ -129,23 +109,14 @@ INSTANTIATE_TEST_SUITE_P(Files, CorpusRecords,
                          testing::Values("Test97", "namesdemo", "deaths", "clippy", "geometry", "Rich", "type-me",
                                          "reactions-libreoffice", "reactions-gnumeric", "reactions-sheetjs",
                                          "reactions-writeexcel", "reactions-xlwt"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string n = info.param;
-                             for (char& c : n)
-                                 if (c == '-') c = '_';
-                             return n;
-                         });
+                         testsupport::TFixtureTestName());
 
 // A large file read straight from its container: its string table runs on
 // into 52 CONTINUE records. Every record but the index records is written
 // back exactly where it stood.
 TEST(CorpusRecords, LargeFileFromTheContainerSavesInPlace) {
-    const std::string path = std::string(TEST_DATA_DIR) + "/corpus/perf/big65535-xlwt.xls";
-    TFileStream rawFile(path, TFileMode::OpenRead);
-    TOle2File rawContainer(rawFile);
-    rawContainer.SelectStream(u"Workbook");
-    Bytes stream(static_cast<size_t>(rawContainer.Length()));
-    rawContainer.ReadMem(stream.data(), static_cast<int32_t>(stream.size()));
+    const std::string path = DataPath("corpus/perf/big65535-xlwt.xls");
+    const Bytes stream = StreamOf(ReadBytes(path), u"Workbook");
 
     TFileStream file(path, TFileMode::OpenRead);
     TOle2File container(file);

@@ -2,7 +2,7 @@
 // belong to a FORMULA or an HLINK, and the failures of damaged streams.
 #include <gtest/gtest.h>
 
-#include "RecordBytes.h"
+#include "RecordsTestSupport.h"
 #include "RecordSizeCheck.h"
 #include "zozUXlsBaseRecords.h"
 #include "zozUXlsCellRecords.h"

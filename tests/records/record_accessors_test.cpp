@@ -2,7 +2,7 @@
 // each as a table of cases over short records.
 #include <gtest/gtest.h>
 
-#include "RecordBytes.h"
+#include "RecordsTestSupport.h"
 #include "RecordSizeCheck.h"
 #include "zozUXlsOtherRecords.h"
 #include "zozUXlsPrintRecords.h"

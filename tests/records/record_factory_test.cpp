@@ -4,7 +4,7 @@
 
 #include <typeindex>
 
-#include "RecordBytes.h"
+#include "RecordsTestSupport.h"
 #include "RecordSizeCheck.h"
 #include "zozUEscherRecords.h"
 #include "zozUExcelRecords.h"

@@ -2,7 +2,7 @@
 // the column search of row/column lists.
 #include <gtest/gtest.h>
 
-#include "RecordBytes.h"
+#include "RecordsTestSupport.h"
 #include "RecordSizeCheck.h"
 #include "zozUXlsBaseRecordLists.h"
 #include "zozUXlsCellRecords.h"

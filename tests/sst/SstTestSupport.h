@@ -5,15 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FailureOf.h"
 #include "zozUXlsBaseRecords.h"
 #include "zozUXlsSST.h"
 
 namespace zoz::test {
+
+using testsupport::FailureOf;
 
 struct TRawRecord {
     uint16_t Id = 0;
@@ -86,12 +88,6 @@ inline std::unique_ptr<TSSTRecord> SSTChain(const std::vector<TRawRecord>& aReco
     return MakeChain<TSSTRecord>(xlr_SST, aRecords[0].Data, continues);
 }
 
-inline std::vector<uint8_t> ReadFile(const std::string& aPath) {
-    std::ifstream f(aPath, std::ios::binary);
-    EXPECT_TRUE(f.good()) << "cannot open " << aPath;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 // A string of the table read back: its text, runs and far-east block.
 struct TEntryContent {
     WideString Text;
@@ -109,18 +105,6 @@ inline std::vector<TEntryContent> ContentsOf(const TSST& aSST) {
     std::vector<TEntryContent> out;
     for (int32_t i = 0; i < aSST.Count(); ++i) out.push_back(ContentOf(aSST, i));
     return out;
-}
-
-// Runs a statement and returns the message of the engine failure it raised,
-// or an empty text when it raised none.
-template <class F>
-std::string FailureOf(F&& aStatement) {
-    try {
-        aStatement();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return {};
 }
 
 }  // namespace zoz::test

@@ -5,10 +5,14 @@
 #include "RecordSizeCheck.h"
 #include "MiniJson.h"
 #include "SstTestSupport.h"
+#include "TestFiles.h"
 #include "zozUXlsSST.h"
 
 namespace zoz::test {
 namespace {
+
+using testsupport::DataPath;
+using testsupport::ReadBytes;
 
 std::unique_ptr<TLabelSSTRecord> LabelSST(uint32_t aIndex, uint16_t aRow = 0, uint16_t aCol = 0) {
     return std::make_unique<TLabelSSTRecord>(xlr_LABELSST, TBytesBuilder().W(aRow).W(aCol).W(15).C(aIndex));
@@ -19,8 +23,8 @@ std::unique_ptr<TLabelSSTRecord> LabelSST(uint32_t aIndex, uint16_t aRow = 0, ui
 class SSTFixture : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SSTFixture, LoadsWhatXlrdReadsAndSavesAnEquivalentTable) {
-    const std::string base = std::string(TEST_DATA_DIR) + "/sst/" + GetParam();
-    const std::vector<TRawRecord> records = SplitRecords(ReadFile(base + ".bin"));
+    const std::string base = DataPath(std::string("sst/") + GetParam());
+    const std::vector<TRawRecord> records = SplitRecords(ReadBytes(base + ".bin"));
     const minijson::Value expected = minijson::ReadFile(base + ".json");
     const std::vector<minijson::Value>& strings = expected["strings"].Items;
 
@@ -67,16 +71,10 @@ TEST_P(SSTFixture, LoadsWhatXlrdReadsAndSavesAnEquivalentTable) {
 INSTANTIATE_TEST_SUITE_P(Corpus, SSTFixture,
                          ::testing::Values("Rich", "deaths", "type-me", "reactions-libreoffice", "reactions-sheetjs",
                                            "big65535-xlwt-head"),
-                         [](const auto& info) {
-                             std::string n = info.param;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+                         testsupport::TFixtureTestName());
 
 TEST(SSTLoad, XlwtSplitsAreReadAcrossTheirContinueRecords) {
-    const std::vector<TRawRecord> records =
-        SplitRecords(ReadFile(std::string(TEST_DATA_DIR) + "/sst/big65535-xlwt-head.bin"));
+    const std::vector<TRawRecord> records = SplitRecords(ReadBytes(DataPath("sst/big65535-xlwt-head.bin")));
     ASSERT_GE(records.size(), 4u) << "the fixture keeps the writer's CONTINUE records";
     // At least one string of the fixture is cut by a record boundary.
     TSST sst;

@@ -35,6 +35,8 @@ struct Value {
         throw std::runtime_error("JSON member missing: " + std::string(key));
     }
     const Value& operator[](size_t index) const { return Items.at(index); }
+    // A number that stands for a whole one (a row, an index, a flag).
+    int Int() const { return static_cast<int>(Number); }
 };
 
 class Reader {

@@ -1,19 +1,14 @@
 // Shared helpers of the template tests: the committed and the embedded
-// template, running the peer scripts and the generator, and a plain walk of
-// the records of the workbook stream.
+// template, and a plain walk of the records of the workbook stream.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "PeerScript.h"
+#include "TestFiles.h"
 #include "zozUBinary.h"
 #include "zozUOle2Impl.h"
 #include "zozUStreams.h"
@@ -25,57 +20,18 @@ constexpr size_t kTemplateSize = 13824;
 constexpr size_t kSectorSize = 512;
 constexpr size_t kStreamSize = 4096;
 
-inline std::string SourcePath(const std::string& relative) {
-    return std::string(TEST_DATA_DIR) + "/../../" + relative;
-}
+using testsupport::ReadBytes;
+using testsupport::RunPeerScript;
+using testsupport::SourcePath;
+using testsupport::TCommandResult;
+using testsupport::TempPath;
+using testsupport::WriteBytes;
 
 inline std::string CommittedTemplatePath() { return SourcePath("resources/ZOZXLSEMPTYSHEET.xls"); }
-
-inline std::vector<uint8_t> LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << path;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 inline std::vector<uint8_t> EmbeddedBytes() {
     const auto bytes = zoz::EmbeddedEmptySheet();
     return {bytes.begin(), bytes.end()};
-}
-
-// A file name in the temporary folder, unique to this process and call.
-inline std::string TempPath(const std::string& stem) {
-    static std::atomic<int> counter{0};
-    const auto dir = std::filesystem::temp_directory_path();
-    return (dir / ("templatetest-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + stem))
-        .string();
-}
-
-struct CommandResult {
-    int Status = -1;  // exit status, -1 when the command did not run or end normally
-    std::string Out;
-    std::string Err;
-};
-
-// Runs a shell command, collecting its standard output and standard error.
-inline CommandResult RunCommand(const std::string& command) {
-    const std::string errFile = TempPath("stderr.txt");
-    CommandResult result;
-    FILE* pipe = ::popen((command + " 2>'" + errFile + "'").c_str(), "r");
-    if (!pipe) return result;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) result.Out.append(buf, n);
-    const int status = ::pclose(pipe);
-    if (status != -1 && WIFEXITED(status)) result.Status = WEXITSTATUS(status);
-    std::ifstream errIn(errFile);
-    result.Err.assign(std::istreambuf_iterator<char>(errIn), {});
-    std::filesystem::remove(errFile);
-    return result;
-}
-
-// Runs one of this suite's peer scripts on a file with Debian's python3.
-inline CommandResult RunPeerScript(const std::string& script, const std::string& file) {
-    return RunCommand(std::string(PEER_PYTHON) + " '" + SourcePath("tests/template/" + script) + "' '" + file +
-                      "'");
 }
 
 // The named stream of the template, read through the engine's container.

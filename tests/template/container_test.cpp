@@ -135,7 +135,7 @@ TEST(TemplateFile, EmbeddedBytesAreTheCommittedResource) {
     const std::vector<uint8_t> embedded = EmbeddedBytes();
     EXPECT_EQ(embedded.size(), kTemplateSize);
     EXPECT_EQ(embedded.size(), kSectorSize * 27) << "header plus 26 sectors";
-    EXPECT_TRUE(embedded == LoadFile(CommittedTemplatePath()))
+    EXPECT_TRUE(embedded == ReadBytes(CommittedTemplatePath()))
         << "the build embeds a stale copy of resources/ZOZXLSEMPTYSHEET.xls";
 }
 

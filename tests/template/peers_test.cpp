@@ -15,11 +15,7 @@ namespace {
 // The embedded bytes written to a temporary file, removed on destruction.
 class TemplateOnDisk {
 public:
-    TemplateOnDisk() : FPath(TempPath("template.xls")) {
-        const std::vector<uint8_t> bytes = EmbeddedBytes();
-        std::ofstream out(FPath, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    TemplateOnDisk() : FPath(TempPath("template.xls")) { WriteBytes(FPath, EmbeddedBytes()); }
     ~TemplateOnDisk() { std::filesystem::remove(FPath); }
     const std::string& Path() const { return FPath; }
 
@@ -29,7 +25,7 @@ private:
 
 minijson::Value RunPeer(const std::string& script) {
     const TemplateOnDisk file;
-    const CommandResult run = RunPeerScript(script, file.Path());
+    const TCommandResult run = RunPeerScript("tests/template/" + script, {file.Path()});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "") << "the peer reported problems";
     return minijson::Parse(run.Out);
@@ -122,12 +118,11 @@ TEST(TemplatePeers, OlefileListsTheThreeStreamsAndReadsTheMetadata) {
 
 TEST(TemplateGenerator, ReproducesTheCommittedFileByteForByte) {
     const std::string out = TempPath("generated.xls");
-    const CommandResult run = RunCommand(std::string(PEER_PYTHON) + " '" + SourcePath("tools/make-template.py") +
-                                         "' '" + out + "'");
+    const TCommandResult run = RunPeerScript("tools/make-template.py", {out});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const std::vector<uint8_t> generated = LoadFile(out);
+    const std::vector<uint8_t> generated = ReadBytes(out);
     std::filesystem::remove(out);
     EXPECT_EQ(generated.size(), kTemplateSize);
-    EXPECT_TRUE(generated == LoadFile(CommittedTemplatePath()))
+    EXPECT_TRUE(generated == ReadBytes(CommittedTemplatePath()))
         << "tools/make-template.py and resources/ZOZXLSEMPTYSHEET.xls disagree: regenerate the resource";
 }

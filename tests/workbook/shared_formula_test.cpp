@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -79,6 +80,8 @@ struct TCellGroup {
     const char* Name;
     Bytes Records;  // the cell block of a sheet, as loaded and as written back
 };
+
+void PrintTo(const TCellGroup& group, std::ostream* os) { *os << group.Name; }
 
 // The first formula of a shared block at row 3, column 2, the next one
 // pointing at it; with text results, with CONTINUE records on either record.
@@ -176,8 +179,10 @@ std::vector<std::pair<TCell, std::vector<Bytes>>> SharedAfterFormulas(const std:
     std::vector<std::pair<TCell, std::vector<Bytes>>> out;
     for (size_t i = 0; i < section.size(); ++i) {
         if (section[i].Id != kShrFmla) continue;
-        EXPECT_GT(i, 0u);
-        EXPECT_EQ(kFormula, section[i - 1].Id) << "SHRFMLA at record " << i << " does not follow a FORMULA";
+        if (i == 0 || section[i - 1].Id != kFormula) {
+            ADD_FAILURE() << "SHRFMLA at record " << i << " does not follow a FORMULA";
+            continue;
+        }
         std::vector<Bytes> records{Rec(kShrFmla, section[i].Data)};
         for (size_t j = i + 1; j < section.size() && section[j].Id == kContinue; ++j)
             records.push_back(Rec(kContinue, section[j].Data));

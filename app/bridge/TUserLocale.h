@@ -1,4 +1,5 @@
-// The user's locale as the table sort reads it.
+// The user's locale as the table sort reads it: the engine's format
+// settings turned into the sort's settings.
 #pragma once
 
 #include "TSortValues.h"

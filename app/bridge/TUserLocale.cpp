@@ -1,10 +1,22 @@
 #include "TUserLocale.h"
 
-#include <QDate>
+#include <ctime>
 
 #include "zozULocale.h"
 
 namespace tower2pad {
+
+namespace {
+
+// The year of today's local date.
+int CurrentYear() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
+}  // namespace
 
 TSortSettings UserSortSettings() {
     const zoz::TFormatSettings& user = zoz::UserFormatSettings();
@@ -15,7 +27,7 @@ TSortSettings UserSortSettings() {
     settings.DateOrder = DateOrderFromPattern(user.ShortDateFormat);
     if (!user.TimeAMString.empty()) settings.TimeAMString = user.TimeAMString;
     if (!user.TimePMString.empty()) settings.TimePMString = user.TimePMString;
-    settings.CurrentYear = QDate::currentDate().year();
+    settings.CurrentYear = CurrentYear();
     return settings;
 }
 

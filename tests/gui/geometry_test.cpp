@@ -1,22 +1,11 @@
-// Where grid cells lie in the viewport, and how the replace search walks a
-// table.
+// Where grid cells lie in the viewport.
 #include <gtest/gtest.h>
 
 #include "TGridGeometry.h"
-#include "TGridSearch.h"
 
 using namespace tower2pad;
 
 namespace {
-
-TSearchOptions Options(bool caseSensitive, bool wholeWords, bool fromFirstChar, bool ignoreHtml) {
-    TSearchOptions o;
-    o.CaseSensitive = caseSensitive;
-    o.WholeWords = wholeWords;
-    o.MatchFromFirstChar = fromFirstChar;
-    o.IgnoreHtmlTags = ignoreHtml;
-    return o;
-}
 
 // 10 columns of 64, 200 rows of 22 with 2 header columns and 3 header rows;
 // row 10 is 50 high and column 4 is 100 wide.
@@ -107,56 +96,4 @@ TEST_F(GeometryTest, TablesWithoutBodyCellsHaveNoVisibleBody) {
     EXPECT_EQ(g.ColAt(5), -1);
     EXPECT_EQ(g.RowAt(5), -1);
     EXPECT_EQ(g.FixedWidth(), 0);
-}
-
-// --- the replace search --------------------------------------------------------
-
-TEST(GridSearch, VisitsEachMergedRangeOnceAndSkipsHeadersAndEmptyTexts) {
-    TCellTable t({6, 8, 1, 2});
-    t.SetCells(2, 3, u"x1");
-    t.Merge(2, 3, 2, 2);  // four cells, one text
-    t.SetCells(0, 5, u"x header");
-    t.SetCells(4, 6, u"X2");
-    TGridSearch search;
-    search.Start(t, TSearchScope::AllCells, TSearchDirection::LeftToRight);
-    EXPECT_EQ(search.FindNext(t, QStringLiteral("x"), {}), (std::pair{2, 3}));
-    EXPECT_EQ(search.FindNext(t, QStringLiteral("x"), {}), (std::pair{4, 6}));
-    EXPECT_EQ(search.FindNext(t, QStringLiteral("x"), {}), std::nullopt);
-    EXPECT_TRUE(search.Running());
-    search.Start(t, TSearchScope::AllCells, TSearchDirection::TopToBottom);
-    EXPECT_EQ(search.FindNext(t, QString(), {}), std::nullopt);  // an empty text matches nothing
-}
-
-TEST(GridSearch, TheScopeIsFixedWhenTheSearchStarts) {
-    TCellTable t({6, 8, 1, 2});
-    for (int r = 2; r < 8; ++r) t.SetCells(3, r, u"*");
-    t.SelectRange(3, 4, 3, 5);
-    TGridSearch search;
-    search.Start(t, TSearchScope::SelectedCells, TSearchDirection::TopToBottom);
-    ASSERT_EQ(search.FindNext(t, QStringLiteral("*"), {}), (std::pair{3, 4}));
-    t.SetCurrentCell(3, 4);  // as the replace loop does: the selection shrinks to the found cell
-    EXPECT_EQ(search.FindNext(t, QStringLiteral("*"), {}), (std::pair{3, 5}));
-    EXPECT_EQ(search.FindNext(t, QStringLiteral("*"), {}), std::nullopt);
-}
-
-TEST(GridSearch, MatchingAndReplacingRules) {
-    struct Case {
-        QString text, find;
-        TSearchOptions options;
-        bool matches;
-    };
-    const Case cases[] = {
-        {QStringLiteral("Опора 1"), QStringLiteral("опора"), {}, true},
-        {QStringLiteral("Опора 1"), QStringLiteral("опора"), Options(true, false, false, false), false},
-        {QStringLiteral("a*b"), QStringLiteral("*"), Options(false, true, false, false), false},
-        {QStringLiteral("*"), QStringLiteral("*"), Options(false, true, false, false), true},
-        {QStringLiteral("x|"), QStringLiteral("|"), Options(false, false, true, false), false},
-        {QStringLiteral("|x"), QStringLiteral("|"), Options(false, false, true, false), true},
-        {QStringLiteral("<b>|</b>"), QStringLiteral("|"), Options(false, true, false, true), true},
-        {QStringLiteral("<b>|</b>"), QStringLiteral("b"), Options(false, false, false, true), false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(CellMatches(c.text, c.find, c.options), c.matches) << c.text.toStdString();
-    EXPECT_EQ(ReplaceOccurrences(QStringLiteral("aXbxc"), QStringLiteral("x"), QStringLiteral("-")), QStringLiteral("a-b-c"));
-    EXPECT_EQ(ReplaceOccurrences(QStringLiteral("1|-2|-"), QStringLiteral("|-"), QString()), QStringLiteral("12"));
-    EXPECT_EQ(ReplaceOccurrences(QStringLiteral("abc"), QString(), QStringLiteral("z")), QStringLiteral("abc"));
 }

@@ -1,0 +1,149 @@
+// tower2pad-cli as a script sees it: help, exit statuses, messages on
+// standard error, and an existing OUT replaced only with --force.
+#include <filesystem>
+
+#include "E2eSupport.h"
+#include "TBridgeWorkbookIO.h"
+#include "TConversion.h"
+
+using namespace e2e;
+using namespace tower2pad;
+
+namespace {
+
+const std::string Reactions = CorpusFile("writeexcel", ".xls");
+
+// The message the engine raises when the window loads the file.
+std::string LoadMessage(const std::string& file) {
+    try {
+        TCellTable table(InputTableShape);
+        TBridgeWorkbookIO().Import(Wide(file), table, {});
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(CliHelp, TheToolAndEachCommandExplainThemselvesOnStandardOutput) {
+    const struct {
+        std::vector<std::string> Args;
+        const char* Usage;
+        std::vector<std::string> Mentions;
+    } cases[] = {
+        {{"--help"}, "Usage: tower2pad-cli COMMAND", {"convert IN.xls OUT.xls", "show IN.xls", "Exit status"}},
+        {{"convert", "--help"},
+         "Usage: tower2pad-cli convert IN.xls OUT.xls",
+         {"--layout Y|X", "--sort", "--clean", "--replace FIND=REPLACEMENT", "--force",
+          "Pad Expert - Y-[N=R3][Mx=M3][My=M2][Qx=R2][Qy=R1]", "Pad Expert - X-[N=R3][Mx=M2][My=M3][Qx=R1][Qy=R2]"}},
+        {{"convert", "in.xls", "--bogus", "--help"}, "Usage: tower2pad-cli convert", {}},
+        {{"show", "--help"}, "Usage: tower2pad-cli show IN.xls [--sheet N]", {"CR LF"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args[0] + " " + c.Args.back());
+        const TRun run = RunCli(c.Args);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_TRUE(run.Out.starts_with(c.Usage)) << run.Out;
+        for (const std::string& m : c.Mentions) EXPECT_NE(run.Out.find(m), std::string::npos) << m;
+    }
+}
+
+TEST(CliUsage, AWrongCommandLineExitsWithTwoAndTouchesNoFile) {
+    TScratch scratch;
+    const std::string out = scratch.Path("out.xls");
+    const struct {
+        std::vector<std::string> Args;
+        const char* Message;
+        const char* Help;  // the help the message points to
+    } cases[] = {
+        {{}, "missing command", "tower2pad-cli --help"},
+        {{"convrt", Reactions, out}, "unknown command convrt", "tower2pad-cli --help"},
+        {{"convert"}, "missing IN.xls and OUT.xls", "tower2pad-cli convert --help"},
+        {{"convert", Reactions}, "missing OUT.xls", "tower2pad-cli convert --help"},
+        {{"convert", Reactions, out, "extra.xls"}, "unexpected argument extra.xls", "tower2pad-cli convert --help"},
+        {{"convert", Reactions, out, "--layout", "Z"}, "unknown layout Z", "tower2pad-cli convert --help"},
+        {{"convert", Reactions, out, "--layout"}, "option --layout needs a value", "tower2pad-cli convert --help"},
+        {{"convert", Reactions, out, "--replace", "star"}, "--replace needs FIND=REPLACEMENT",
+         "tower2pad-cli convert --help"},
+        {{"convert", Reactions, out, "--replace", "=0"}, "--replace needs a text to find",
+         "tower2pad-cli convert --help"},
+        {{"convert", Reactions, out, "--sort=yes"}, "option --sort takes no value", "tower2pad-cli convert --help"},
+        {{"convert", Reactions, out, "--sheet", "2"}, "unknown option --sheet", "tower2pad-cli convert --help"},
+        {{"convert", Reactions, "out\xff.xls"}, "not valid UTF-8", "tower2pad-cli convert --help"},
+        {{"show"}, "missing IN.xls", "tower2pad-cli show --help"},
+        {{"show", Reactions, "--sheet", "0"}, "invalid sheet number 0", "tower2pad-cli show --help"},
+        {{"show", Reactions, "--sheet", "2x"}, "invalid sheet number 2x", "tower2pad-cli show --help"},
+        {{"show", Reactions, out}, "unexpected argument", "tower2pad-cli show --help"},
+        {{"show", Reactions, "--force"}, "unknown option --force", "tower2pad-cli show --help"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        const TRun run = RunCli(c.Args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_TRUE(run.Err.starts_with("tower2pad-cli: ")) << run.Err;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find(std::string("Try '") + c.Help + "'."), std::string::npos) << run.Err;
+        EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(out).parent_path()));
+    }
+}
+
+TEST(CliFailures, ADamagedFileExitsWithOneAndTheEngineMessage) {
+    TScratch scratch;
+    const std::string out = scratch.Path("out.xls");
+    for (const std::string name : {"truncated-reactions.xls", "text-saved-as.xls"}) {
+        SCOPED_TRACE(name);
+        const std::string in = DataPath("e2e/" + name);
+        const std::string message = LoadMessage(in);
+        ASSERT_FALSE(message.empty());
+        const TRun convert = RunCli({"convert", in, out, "--clean"});
+        EXPECT_EQ(convert.Status, 1);
+        EXPECT_EQ(convert.Out, "");
+        EXPECT_EQ(convert.Err, "tower2pad-cli: " + message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(out));
+        const TRun show = RunCli({"show", in});
+        EXPECT_EQ(show.Status, 1);
+        EXPECT_EQ(show.Out, "");
+        EXPECT_EQ(show.Err, "tower2pad-cli: " + message + "\n");
+    }
+    // The two damages are told apart by their messages.
+    EXPECT_EQ(LoadMessage(DataPath("e2e/truncated-reactions.xls")), "Error reading Excel records. File invalid");
+    EXPECT_EQ(LoadMessage(DataPath("e2e/text-saved-as.xls")), "The file \"\" is invalid");
+
+    const TRun missing = RunCli({"show", scratch.Path("missing.xls")});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Err, "tower2pad-cli: " + LoadMessage(scratch.Path("missing.xls")) + "\n");
+}
+
+TEST(CliOverwrite, AnExistingOutputIsKeptUnlessForced) {
+    TScratch scratch;
+    const std::string out = scratch.Path("out.xls");
+    WriteBytes(out, "an older load table");
+    const TRun refused = RunCli({"convert", Reactions, out, "--clean"});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_EQ(refused.Err, "tower2pad-cli: " + out + " already exists; --force replaces it\n");
+    EXPECT_EQ(ReadBytes(out), "an older load table");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path("")), {}), 1);  // no leftovers
+
+    const TRun forced = RunCli({"convert", Reactions, out, "--clean", "--force"});
+    ASSERT_EQ(forced.Status, 0) << forced.Err;
+    ExpectConvertedAndCleaned(ReadWithXlrd(out), TCorpusSheet("writeexcel"), LayoutY);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path("")), {}), 1);
+
+    // Forcing over the input itself reads it before writing.
+    const std::string self = scratch.Path("self.xls");
+    WriteBytes(self, ReadBytes(Reactions));
+    ASSERT_EQ(RunCli({"convert", self, self, "--force"}).Status, 0);
+    EXPECT_EQ(ReadWithXlrd(self).Cells.at({1, 1}).Text, u"R3");
+}
+
+TEST(CliFailures, AnOutputThatCannotBeWrittenExitsWithOne) {
+    TScratch scratch;
+    const TRun run = RunCli({"convert", Reactions, scratch.Path("no-such-folder/out.xls")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Err.starts_with("tower2pad-cli: ")) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path("no-such-folder")));
+}

@@ -1,0 +1,74 @@
+// Files of the tests: where the fixtures and the sources are, reading and
+// writing whole files, unique names in the temporary folder, and test names
+// made from fixture names.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fixture below tests/data.
+inline std::string DataPath(const std::string& relative) { return std::string(TEST_DATA_DIR) + "/" + relative; }
+
+// A file of the source tree, named from its top ("tools/make-template.py").
+inline std::string SourcePath(const std::string& relative) {
+    return std::string(TEST_DATA_DIR) + "/../../" + relative;
+}
+
+// The whole content of a file; a file that cannot be opened fails the test
+// and reads empty.
+inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot open " << path;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot open " << path;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Replaces the content of a file; a failed write fails the test.
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+// A file name in the temporary folder, unique to this process and call.
+inline std::string TempPath(const std::string& stem) {
+    static std::atomic<int> counter{0};
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    return (dir / ("tower2pad-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + stem))
+        .string();
+}
+
+// A fixture's name as a test name: every character but letters and digits
+// becomes an underscore.
+inline std::string TestNameOf(std::string name) {
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+// Names the cases of a test over fixture names (const char* or std::string
+// parameters) by TestNameOf.
+struct TFixtureTestName {
+    template <class P>
+    std::string operator()(const testing::TestParamInfo<P>& info) const {
+        return TestNameOf(std::string(info.param));
+    }
+};
+
+}  // namespace testsupport
