@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MiniJson.h"
+#include "ShownTsv.h"
 #include "TBridgeWorkbookIO.h"
 #include "TCellTable.h"
 #include "TCellTableGrid.h"
@@ -21,7 +22,7 @@
 
 namespace bridge_test {
 
-using Grid = std::vector<std::vector<std::string>>;
+using Grid = testsupport::TShownGrid;
 
 inline std::string DataPath(const std::string& relative) { return std::string(TEST_DATA_DIR) + "/" + relative; }
 inline std::u16string WideDataPath(const std::string& relative) { return zoz::FromUtf8(DataPath(relative)); }
@@ -71,49 +72,8 @@ inline std::string ReadBytes(const std::string& path) {
     return s.str();
 }
 
-// Tab-separated values with LibreOffice's quoting: a field that starts with
-// a double quote runs to the closing one, "" standing for one quote.
-inline Grid ReadShownTsv(const std::string& path) {
-    const std::string text = ReadBytes(path);
-    Grid grid(1);
-    std::string field;
-    bool quoted = false;
-    bool fieldStart = true;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        if (c == '"' && fieldStart) {
-            quoted = true;
-            fieldStart = false;
-        } else if (c == '\t' || c == '\n') {
-            grid.back().push_back(field);
-            field.clear();
-            fieldStart = true;
-            if (c == '\n') grid.emplace_back();
-        } else {
-            field += c;
-            fieldStart = false;
-        }
-    }
-    if (!field.empty() || !grid.back().empty()) grid.back().push_back(field);
-    if (grid.back().empty()) grid.pop_back();
-    return grid;
-}
-
-inline std::string Shown(const Grid& grid, size_t row, size_t col) {
-    if (row >= grid.size() || col >= grid[row].size()) return std::string();
-    return grid[row][col];
-}
+using testsupport::ReadShownTsv;
+using testsupport::Shown;
 
 struct TCommandResult {
     int Status = -1;
