@@ -53,8 +53,11 @@ inline std::vector<uint16_t> Ids(const std::vector<TRawRecord>& records) {
 
 // BOUNDSHEET data: offset, option flags, an 8-bit name.
 inline Bytes BoundSheetData(uint16_t flags, const std::string& name) {
-    Bytes d = {0, 0, 0, 0, static_cast<uint8_t>(flags), static_cast<uint8_t>(flags >> 8),
-               static_cast<uint8_t>(name.size()), 0};
+    Bytes d;
+    d.reserve(8 + name.size());
+    for (uint8_t b : {uint8_t{0}, uint8_t{0}, uint8_t{0}, uint8_t{0}, static_cast<uint8_t>(flags),
+                      static_cast<uint8_t>(flags >> 8), static_cast<uint8_t>(name.size()), uint8_t{0}})
+        d.push_back(b);
     d.insert(d.end(), name.begin(), name.end());
     return d;
 }
