@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "RecordBytes.h"
+#include "TestFiles.h"
 #include "zozUCoreMessages.h"
 #include "zozUDataStream.h"
 #include "zozUOle2Impl.h"
@@ -31,31 +33,13 @@
 
 namespace zoz::test {
 
-using Bytes = std::vector<uint8_t>;
 
 // ---- Files ----
 
-inline std::string DataPath(const std::string& relative) { return std::string(TEST_DATA_DIR) + "/" + relative; }
-
-inline Bytes ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    EXPECT_TRUE(f.good()) << "cannot open " << path;
-    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(f.good()) << "cannot write " << path;
-}
-
-// A file name in the temporary folder, unique to this process and call.
-inline std::string TempPath(const std::string& stem) {
-    static std::atomic<int> counter{0};
-    const auto dir = std::filesystem::temp_directory_path();
-    return (dir / ("workbooktest-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + stem))
-        .string();
-}
+using testsupport::DataPath;
+using testsupport::ReadBytes;
+using testsupport::TempPath;
+using testsupport::WriteBytes;
 
 inline Bytes TemplateFile() {
     const auto bytes = EmbeddedEmptySheet();
@@ -151,15 +135,15 @@ std::string FailureOf(F&& f) {
 
 // ---- Record streams ----
 
-struct TRawRecord {
+struct TStreamRecord {
     uint16_t Id = 0;
     size_t Offset = 0;  // of the header in the stream
     Bytes Data;
 };
 
 // Every record of a stream, up to a zero identifier or the end.
-inline std::vector<TRawRecord> Records(const Bytes& stream) {
-    std::vector<TRawRecord> out;
+inline std::vector<TStreamRecord> Records(const Bytes& stream) {
+    std::vector<TStreamRecord> out;
     size_t pos = 0;
     while (pos + 4 <= stream.size()) {
         const uint16_t id = static_cast<uint16_t>(stream[pos] | (stream[pos + 1] << 8));
@@ -178,10 +162,10 @@ constexpr uint16_t kEOF = 0x000A;
 
 // The top-level sections of a stream (a section nested inside another, like
 // an embedded chart, stays in the one around it), each as its records.
-inline std::vector<std::vector<TRawRecord>> Sections(const Bytes& stream) {
-    std::vector<std::vector<TRawRecord>> out;
+inline std::vector<std::vector<TStreamRecord>> Sections(const Bytes& stream) {
+    std::vector<std::vector<TStreamRecord>> out;
     int depth = 0;
-    for (TRawRecord& r : Records(stream)) {
+    for (TStreamRecord& r : Records(stream)) {
         if (r.Id == kBOF && depth++ == 0) out.emplace_back();
         if (!out.empty() && depth > 0) out.back().push_back(r);
         if (r.Id == kEOF && depth > 0) --depth;
@@ -196,29 +180,6 @@ inline uint16_t Word(const Bytes& data, size_t at) {
 inline uint32_t Cardinal(const Bytes& data, size_t at) { return Word(data, at) | (uint32_t{Word(data, at + 2)} << 16); }
 
 // ---- Hand-made streams ----
-
-inline Bytes W(std::initializer_list<uint16_t> words) {
-    Bytes out;
-    for (uint16_t w : words) {
-        out.push_back(static_cast<uint8_t>(w));
-        out.push_back(static_cast<uint8_t>(w >> 8));
-    }
-    return out;
-}
-
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// One record as it stands in a stream: identifier, length, data.
-inline Bytes Rec(uint16_t id, const Bytes& data = {}) {
-    return Cat({W({id, static_cast<uint16_t>(data.size())}), data});
-}
-
-inline Bytes Bof(uint16_t type) { return Rec(kBOF, Cat({W({0x0600, type}), Bytes(12, 0)})); }
-inline Bytes Eof() { return Rec(kEOF); }
 
 // A BOUNDSHEET of an 8-bit name.
 inline Bytes BoundSheet(const std::string& name, uint16_t flags = 0) {

@@ -38,17 +38,17 @@ int SaveStep(uint16_t id, bool afterWindow2) {
 
 struct TStep {
     int Step;
-    const TRawRecord* Record;
+    const TStreamRecord* Record;
 };
 
 // The steps of a worksheet section's own records (a nested section, like an
 // embedded chart, takes the step of the drawing around it), with CONTINUE
 // records in the step of the record they continue.
-std::vector<TStep> Steps(const std::vector<TRawRecord>& section) {
+std::vector<TStep> Steps(const std::vector<TStreamRecord>& section) {
     std::vector<TStep> out;
     bool afterWindow2 = false;
     int depth = 0;
-    for (const TRawRecord& r : section) {
+    for (const TStreamRecord& r : section) {
         if (depth > 0 || (r.Id == kBOF && !out.empty())) {
             if (r.Id == kBOF) ++depth;
             if (r.Id == kEOF) --depth;
@@ -63,14 +63,14 @@ std::vector<TStep> Steps(const std::vector<TRawRecord>& section) {
 }
 
 // The records of the two carried lists, as identifier and bytes, in order.
-std::vector<std::pair<uint16_t, Bytes>> Carried(const std::vector<TRawRecord>& section) {
+std::vector<std::pair<uint16_t, Bytes>> Carried(const std::vector<TStreamRecord>& section) {
     std::vector<std::pair<uint16_t, Bytes>> out;
     for (const TStep& s : Steps(section))
         if (s.Step == 4 || s.Step == 9) out.emplace_back(s.Record->Id, s.Record->Data);
     return out;
 }
 
-bool IsWorksheet(const std::vector<TRawRecord>& section) { return Word(section.front().Data, 2) == 0x0010; }
+bool IsWorksheet(const std::vector<TStreamRecord>& section) { return Word(section.front().Data, 2) == 0x0010; }
 
 class CorpusRoundTrip : public ::testing::TestWithParam<TCorpusFile> {};
 
@@ -109,7 +109,7 @@ TEST_P(CorpusRoundTrip, WorksheetsComeBackInTheirRecordOrder) {
             EXPECT_LE(steps[i - 1].Step, steps[i].Step)
                 << "record 0x" << std::hex << steps[i].Record->Id << " after 0x" << steps[i - 1].Record->Id;
         EXPECT_TRUE(Carried(before[s]) == Carried(after[s])) << "records carried by the sheet changed";
-        for (const TRawRecord& r : after[s]) {
+        for (const TStreamRecord& r : after[s]) {
             EXPECT_NE(0x00D7, r.Id) << "DBCELL written";
             EXPECT_NE(0x020B, r.Id) << "INDEX written";
         }

@@ -52,7 +52,7 @@ Bytes StringRecord(const std::string& s) {
 
 std::vector<Bytes> Split(const Bytes& records) {
     std::vector<Bytes> out;
-    for (const TRawRecord& r : Records(records)) out.push_back(Rec(r.Id, r.Data));
+    for (const TStreamRecord& r : Records(records)) out.push_back(Rec(r.Id, r.Data));
     return out;
 }
 
@@ -61,7 +61,7 @@ std::vector<Bytes> FromFirstFormula(const Bytes& stream) {
     const auto sections = Sections(stream);
     std::vector<Bytes> out;
     bool found = false;
-    for (const TRawRecord& r : sections.at(1)) {
+    for (const TStreamRecord& r : sections.at(1)) {
         found = found || r.Id == kFormula;
         if (found && r.Id != kEOF) out.push_back(Rec(r.Id, r.Data));
     }
@@ -169,13 +169,13 @@ const char* const kDeaths = "corpus/excel/deaths.xls";
 
 using TCell = std::pair<uint16_t, uint16_t>;  // row, column
 
-bool IsWorksheetSection(const std::vector<TRawRecord>& section) { return Word(section.front().Data, 2) == kWorksheet; }
+bool IsWorksheetSection(const std::vector<TStreamRecord>& section) { return Word(section.front().Data, 2) == kWorksheet; }
 
-TCell CellOf(const TRawRecord& formula) { return {Word(formula.Data, 0), Word(formula.Data, 2)}; }
+TCell CellOf(const TStreamRecord& formula) { return {Word(formula.Data, 0), Word(formula.Data, 2)}; }
 
 // Each SHRFMLA of a section with its CONTINUE records, by the cell of the
 // FORMULA right before it.
-std::vector<std::pair<TCell, std::vector<Bytes>>> SharedAfterFormulas(const std::vector<TRawRecord>& section) {
+std::vector<std::pair<TCell, std::vector<Bytes>>> SharedAfterFormulas(const std::vector<TStreamRecord>& section) {
     std::vector<std::pair<TCell, std::vector<Bytes>>> out;
     for (size_t i = 0; i < section.size(); ++i) {
         if (section[i].Id != kShrFmla) continue;
@@ -192,7 +192,7 @@ std::vector<std::pair<TCell, std::vector<Bytes>>> SharedAfterFormulas(const std:
 }
 
 // The cell a FORMULA's only token, a ptgExp, names, when it has that form.
-std::optional<TCell> ExpTarget(const TRawRecord& formula) {
+std::optional<TCell> ExpTarget(const TStreamRecord& formula) {
     constexpr size_t kExpFormulaSize = 27;
     constexpr size_t kOffCce = 20;
     constexpr size_t kOffToken = 22;
@@ -204,12 +204,12 @@ std::optional<TCell> ExpTarget(const TRawRecord& formula) {
 
 // Every ptgExp of a worksheet section that does not name a FORMULA followed
 // by a SHRFMLA whose range holds the cell of the ptgExp; empty when all do.
-std::vector<std::string> DanglingExps(const std::vector<TRawRecord>& section) {
-    std::map<TCell, const TRawRecord*> sharedOf;  // the SHRFMLA after the formula of a cell
+std::vector<std::string> DanglingExps(const std::vector<TStreamRecord>& section) {
+    std::map<TCell, const TStreamRecord*> sharedOf;  // the SHRFMLA after the formula of a cell
     for (size_t i = 1; i < section.size(); ++i)
         if (section[i].Id == kShrFmla && section[i - 1].Id == kFormula) sharedOf[CellOf(section[i - 1])] = &section[i];
     std::vector<std::string> out;
-    for (const TRawRecord& r : section) {
+    for (const TStreamRecord& r : section) {
         if (r.Id != kFormula) continue;
         const std::optional<TCell> target = ExpTarget(r);
         if (!target) continue;
@@ -267,7 +267,7 @@ TEST(SharedFormulasOfAFile, EveryPtgExpStillNamesItsSharedFormula) {
         const auto sections = Sections(stage.Stream);
         size_t exps = 0;
         for (size_t s = 1; s < sections.size(); ++s) {
-            for (const TRawRecord& r : sections[s]) exps += r.Id == kFormula && ExpTarget(r) ? 1 : 0;
+            for (const TStreamRecord& r : sections[s]) exps += r.Id == kFormula && ExpTarget(r) ? 1 : 0;
             EXPECT_EQ(std::vector<std::string>{}, DanglingExps(sections[s]));
         }
         EXPECT_EQ(20u, exps) << "ten ptgExp formulas on each sheet";

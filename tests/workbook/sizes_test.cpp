@@ -10,14 +10,14 @@ namespace {
 constexpr uint16_t kBoundSheet = 0x0085;
 
 // The stream positions the BOUNDSHEET records of the globals give.
-std::vector<uint32_t> BoundSheetOffsets(const std::vector<TRawRecord>& globals) {
+std::vector<uint32_t> BoundSheetOffsets(const std::vector<TStreamRecord>& globals) {
     std::vector<uint32_t> out;
-    for (const TRawRecord& r : globals)
+    for (const TStreamRecord& r : globals)
         if (r.Id == kBoundSheet) out.push_back(Cardinal(r.Data, 0));
     return out;
 }
 
-std::vector<uint32_t> SheetPositions(const std::vector<std::vector<TRawRecord>>& sections) {
+std::vector<uint32_t> SheetPositions(const std::vector<std::vector<TStreamRecord>>& sections) {
     std::vector<uint32_t> out;
     for (size_t i = 1; i < sections.size(); ++i) out.push_back(static_cast<uint32_t>(sections[i].front().Offset));
     return out;

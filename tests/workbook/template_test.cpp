@@ -24,7 +24,7 @@ std::vector<uint16_t> Ids(const TBaseRecordList& list) {
 std::vector<uint16_t> TemplateSheetCarriedIds() {
     const auto sections = Sections(WorkbookStream(TemplateFile()));
     std::vector<uint16_t> out;
-    for (const TRawRecord& r : sections.at(1))
+    for (const TStreamRecord& r : sections.at(1))
         if (r.Id != kBOF && r.Id != kEOF && r.Id != kIndexId && r.Id != kDimensionsId) out.push_back(r.Id);
     return out;
 }
@@ -60,8 +60,8 @@ TEST_F(TemplateBook, IsOneEmptyWorksheetThatPeerReadsBack) {
 TEST_F(TemplateBook, SheetPositionIsRecomputedOnSave) {
     const auto stored = Sections(WorkbookStream(TemplateFile()));
     const auto saved = Sections(SaveStream(FBook));
-    const auto boundSheet = [](const std::vector<TRawRecord>& globals) {
-        for (const TRawRecord& r : globals)
+    const auto boundSheet = [](const std::vector<TStreamRecord>& globals) {
+        for (const TStreamRecord& r : globals)
             if (r.Id == 0x0085) return Cardinal(r.Data, 0);
         return uint32_t{0};
     };

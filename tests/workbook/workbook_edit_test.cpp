@@ -27,7 +27,7 @@ std::vector<bool> SelectedSheets(const TWorkbook& book) {
 // The saved WINDOW1 record's data.
 Bytes SavedWindow1(TWorkbook& book) {
     const auto sections = Sections(SaveStream(book));
-    for (const TRawRecord& r : sections.front())
+    for (const TStreamRecord& r : sections.front())
         if (r.Id == kWindow1Id) return r.Data;
     return {};
 }
@@ -220,7 +220,7 @@ TEST(CodeNames, AreNotMadeWithoutMacros) {
     LoadXls(book, TemplateFile());
     book.InsertSheets(-1, 1, 1);
     for (const auto& section : Sections(SaveStream(book)))
-        for (const TRawRecord& r : section) EXPECT_NE(kCodeNameId, r.Id);
+        for (const TStreamRecord& r : section) EXPECT_NE(kCodeNameId, r.Id);
     EXPECT_EQ((std::vector<WideString>{u"", u""}), CodeNames(book));
 }
 

@@ -28,16 +28,16 @@ Bytes TextFormula(uint16_t row, uint16_t col, uint16_t options = 0x0002) {
 Bytes StringRecord(const std::string& s) { return Rec(0x0207, Str8(s)); }
 Bytes Continue(const Bytes& data) { return Rec(0x003C, data); }
 
-std::vector<Bytes> RecordBytes(const std::vector<TRawRecord>& records) {
+std::vector<Bytes> RecordBytes(const std::vector<TStreamRecord>& records) {
     std::vector<Bytes> out;
-    for (const TRawRecord& r : records) out.push_back(Rec(r.Id, r.Data));
+    for (const TStreamRecord& r : records) out.push_back(Rec(r.Id, r.Data));
     return out;
 }
 
 std::vector<Bytes> Split(const Bytes& stream) { return RecordBytes(Records(stream)); }
 
 // The saved sections of a workbook.
-std::vector<std::vector<TRawRecord>> SavedSections(TWorkbook& book) { return Sections(SaveStream(book)); }
+std::vector<std::vector<TStreamRecord>> SavedSections(TWorkbook& book) { return Sections(SaveStream(book)); }
 
 // A worksheet with one cell and a record of every kind the sheet holds in a
 // list of its own, each at its place in the save order: written back

@@ -27,7 +27,7 @@ size_t CountOf(const TBaseRecordList& list, uint16_t id) {
 void ExpectSheetsPlaced(TWorkbook& book) {
     const auto sections = Sections(SaveStream(book));
     size_t sheet = 1;
-    for (const TRawRecord& r : sections.front()) {
+    for (const TStreamRecord& r : sections.front()) {
         if (r.Id != 0x0085) continue;
         ASSERT_LT(sheet, sections.size());
         EXPECT_EQ(sections[sheet++].front().Offset, Cardinal(r.Data, 0));
@@ -385,7 +385,7 @@ TEST_F(HandMadeSheet, OutlineLevelCreatesGutsBeforeDefaultRowHeight) {
 
     const auto sections = Sections(SaveStream(FBook));
     const auto& saved = sections.at(1);
-    const auto guts = std::find_if(saved.begin(), saved.end(), [](const TRawRecord& r) { return r.Id == 0x0080; });
+    const auto guts = std::find_if(saved.begin(), saved.end(), [](const TStreamRecord& r) { return r.Id == 0x0080; });
     ASSERT_NE(saved.end(), guts);
     // Level L: a gutter of 12 * L + 29 and L + 1 levels.
     EXPECT_EQ(W({53, 113, 3, 8}), guts->Data);
@@ -405,7 +405,7 @@ TEST_F(TemplateSheet, ExistingGutsIsRecomputedOnSave) {
     Sheet().SetColOulineLevel(0, 1);
     EXPECT_EQ(before, CountOf(Sheet().MiscRecords1(), TGutsRecord::kId));
     const auto sections = Sections(SaveStream(FBook));
-    for (const TRawRecord& r : sections.at(1))
+    for (const TStreamRecord& r : sections.at(1))
         if (r.Id == TGutsRecord::kId) {
             EXPECT_EQ(W({0, 41, 0, 2}), r.Data);
         }
