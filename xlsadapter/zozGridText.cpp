@@ -1,5 +1,7 @@
 #include "zozGridText.h"
 
+#include <algorithm>
+
 namespace zoz {
 namespace {
 
@@ -72,7 +74,8 @@ WideString DropTags(std::u16string_view text) {
 }  // namespace
 
 WideString TableLineEnds(WideString text, bool useUnicode) {
-    if (text.find_first_of(u"\r\n") == WideString::npos) return text;
+    // Most texts hold no line end at all; a plain scan finds that fastest.
+    if (std::none_of(text.begin(), text.end(), [](char16_t c) { return c == CR || c == LF; })) return text;
     WideString out;
     out.reserve(text.size() + 8);
     for (size_t i = 0; i < text.size(); ++i) {

@@ -35,14 +35,14 @@ constexpr uint16_t xlr_TABLE = 0x0236;
 constexpr uint16_t xlr_HLINKTOOLTIP = 0x0800;
 constexpr uint16_t xlr_STRING = 0x0207;
 
-using TRecordCreator = std::unique_ptr<TBaseRecord> (*)(uint16_t aId, TBytes aData);
+using TRecordCreator = std::unique_ptr<TBaseRecord> (*)(uint16_t aId, TRecordData aData);
 
 template <class T>
-std::unique_ptr<TBaseRecord> New(uint16_t aId, TBytes aData) {
+std::unique_ptr<TBaseRecord> New(uint16_t aId, TRecordData aData) {
     return std::make_unique<T>(aId, std::move(aData));
 }
 
-[[noreturn]] std::unique_ptr<TBaseRecord> RefuseEncrypted(uint16_t, TBytes) {
+[[noreturn]] std::unique_ptr<TBaseRecord> RefuseEncrypted(uint16_t, TRecordData) {
     Raise(Msg::ErrFileIsPasswordProtected);
 }
 
@@ -156,8 +156,8 @@ constexpr auto kFactoryIndex = [] {
     return index;
 }();
 
-TBytes ReadData(TDataInput& DataStream, uint16_t aSize) {
-    TBytes data(aSize);
+TRecordData ReadData(TDataInput& DataStream, uint16_t aSize) {
+    TRecordData data(aSize);
     if (aSize > 0) DataStream.ReadMem(data.data(), aSize);
     return data;
 }
@@ -211,7 +211,7 @@ void LoadCompanion(TDataInput& DataStream, TRecordHeader& RecordHeader, TBaseRec
 
 }  // namespace
 
-std::unique_ptr<TBaseRecord> CreateRecord(uint16_t aId, TBytes aData) {
+std::unique_ptr<TBaseRecord> CreateRecord(uint16_t aId, TRecordData aData) {
     const uint8_t index = kFactoryIndex[aId];
     if (index == kNoClass) return std::make_unique<TBaseRecord>(aId, std::move(aData));
     return kRecordFactory[index].Create(aId, std::move(aData));

@@ -13,7 +13,7 @@ namespace zoz {
 // A record object of the class for aId, owning aData; identifiers the engine
 // does not interpret become a plain TBaseRecord. FILEPASS is refused with
 // "File is password protected".
-std::unique_ptr<TBaseRecord> CreateRecord(uint16_t aId, TBytes aData);
+std::unique_ptr<TBaseRecord> CreateRecord(uint16_t aId, TRecordData aData);
 
 // Reads the header of the next record. When fewer than four bytes are left
 // the header becomes that of an EOF record without data.

@@ -39,7 +39,13 @@ void TBaseRowColRecordList::Insert(size_t index, std::unique_ptr<TBaseRecord> aI
 
 void TBaseRowColRecordList::Notify(TBaseRecord& aItem, TListNotification action) {
     TBaseRecordList::Notify(aItem, action);
-    if (action == TListNotification::Added) FSorted = false;
+    if (action != TListNotification::Added) return;
+    // A record appended after a smaller column keeps the order: cells load
+    // that way.
+    const auto column = [](const TBaseRecord& r) { return static_cast<const TBaseRowColRecord&>(r).Column(); };
+    const size_t count = FList.size();
+    FSorted = FSorted && FList[count - 1].get() == &aItem &&
+              (count == 1 || column(*FList[count - 2]) < column(aItem));
 }
 
 void TBaseRowColRecordList::Sort() {

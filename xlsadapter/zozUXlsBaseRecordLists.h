@@ -198,7 +198,7 @@ protected:
     }
     void Notify(TBaseRecord& aItem, TListNotification action) override;
 
-    bool FSorted = false;
+    bool FSorted = true;  // an empty list is in order
 };
 
 // A row/column list of T (T derives from TBaseRowColRecord).

@@ -8,7 +8,7 @@
 
 namespace zoz {
 
-TBaseRecord::TBaseRecord(uint16_t aId, TBytes aData) : FId(aId), FData(std::move(aData)) {}
+TBaseRecord::TBaseRecord(uint16_t aId, TRecordData aData) : FId(aId), FData(std::move(aData)) {}
 
 TBaseRecord::~TBaseRecord() {
     // Free a long chain without deep recursion.
@@ -16,7 +16,7 @@ TBaseRecord::~TBaseRecord() {
     while (next) next = next->ReleaseContinue();
 }
 
-std::unique_ptr<TBaseRecord> TBaseRecord::Create(uint16_t aId, TBytes aData) const {
+std::unique_ptr<TBaseRecord> TBaseRecord::Create(uint16_t aId, TRecordData aData) const {
     return std::make_unique<TBaseRecord>(aId, std::move(aData));
 }
 
@@ -29,7 +29,7 @@ std::unique_ptr<TBaseRecord> TBaseRecord::DoCopyTo() const {
 void TBaseRecord::CopyContinueTo(TBaseRecord& copy) const {
     TBaseRecord* tail = &copy;
     for (const TContinueRecord* c = FContinue.get(); c != nullptr; c = c->Continue()) {
-        tail->FContinue = std::make_unique<TContinueRecord>(c->Id(), TBytes(c->FData));
+        tail->FContinue = std::make_unique<TContinueRecord>(c->Id(), TRecordData(c->FData));
         tail = tail->FContinue.get();
     }
 }
@@ -75,7 +75,7 @@ void TIgnoreRecord::SaveToStream(TDataOutput& /*Workbook*/) {}
 int64_t TIgnoreRecord::TotalSize() const { return 0; }
 
 std::unique_ptr<TSubListRecord> TSubListRecord::CreateAndAssign(TBaseRecordList* aSubList) {
-    auto r = std::make_unique<TSubListRecord>(0, TBytes());
+    auto r = std::make_unique<TSubListRecord>(0, TRecordData());
     r->FSubList = aSubList;
     return r;
 }
@@ -120,7 +120,7 @@ void ReadContinuedBytes(const TBaseRecord*& aRecord, size_t& aPos, size_t aCount
     }
 }
 
-TBaseRowColRecord::TBaseRowColRecord(uint16_t aId, TBytes aData) : TBaseRecord(aId, std::move(aData)) {
+TBaseRowColRecord::TBaseRowColRecord(uint16_t aId, TRecordData aData) : TBaseRecord(aId, std::move(aData)) {
     if (FData.size() < 4) Raise(Msg::ErrInvalidRecordId, FId);
 }
 

@@ -7,6 +7,7 @@
 
 #include "zozUBinary.h"
 #include "zozUDataStream.h"
+#include "zozURecordData.h"
 #include "zozUSheetInfo.h"
 #include "zozUVariant.h"
 
@@ -26,7 +27,7 @@ class TBaseRecordList;
 
 class TBaseRecord {
 public:
-    TBaseRecord(uint16_t aId, TBytes aData);
+    TBaseRecord(uint16_t aId, TRecordData aData);
     virtual ~TBaseRecord();
     TBaseRecord(const TBaseRecord&) = delete;
     TBaseRecord& operator=(const TBaseRecord&) = delete;
@@ -34,7 +35,7 @@ public:
     // A deep copy of the same class, with its CONTINUE chain.
     virtual std::unique_ptr<TBaseRecord> DoCopyTo() const;
     // The virtual constructor: a new record of this record's class.
-    virtual std::unique_ptr<TBaseRecord> Create(uint16_t aId, TBytes aData) const;
+    virtual std::unique_ptr<TBaseRecord> Create(uint16_t aId, TRecordData aData) const;
     // Writes the record and its chain.
     virtual void SaveToStream(TDataOutput& Workbook);
     // Bytes the record takes in the stream, headers and chain included.
@@ -57,12 +58,11 @@ public:
     std::unique_ptr<TContinueRecord> ReleaseContinue() noexcept;
 
 protected:
-    TBytes& DataBytes() noexcept { return FData; }
     // Copies the chain of this record onto a copy of it.
     void CopyContinueTo(TBaseRecord& copy) const;
 
     uint16_t FId;
-    TBytes FData;
+    TRecordData FData;
     std::unique_ptr<TContinueRecord> FContinue;
 };
 
@@ -71,7 +71,7 @@ template <class Derived, class Base>
 class TRecordClass : public Base {
 public:
     using Base::Base;
-    std::unique_ptr<TBaseRecord> Create(uint16_t aId, TBytes aData) const override {
+    std::unique_ptr<TBaseRecord> Create(uint16_t aId, TRecordData aData) const override {
         return std::make_unique<Derived>(aId, std::move(aData));
     }
 };
@@ -135,7 +135,7 @@ public:
     static constexpr size_t kOffColumn = 2;
 
     // Fails with "Record with ID 0x%x is invalid" for fewer than 4 data bytes.
-    TBaseRowColRecord(uint16_t aId, TBytes aData);
+    TBaseRowColRecord(uint16_t aId, TRecordData aData);
 
     // Moves the record when rows or columns are inserted on its own sheet.
     virtual void ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount, int32_t aColPos,

@@ -33,7 +33,7 @@ constexpr int64_t kHeaderSize = 4;
 
 }  // namespace
 
-TFormulaRecord::TFormulaRecord(uint16_t aId, TBytes aData) : TRecordClass(aId, std::move(aData)) {
+TFormulaRecord::TFormulaRecord(uint16_t aId, TRecordData aData) : TRecordClass(aId, std::move(aData)) {
     FFormulaValue = DecodeResult();
     SetWord(FData, kOffOptions, static_cast<uint16_t>(OptionFlags() | kOptCalcOnLoad));
 }

@@ -80,7 +80,7 @@ public:
 
     // Decodes the cached result and marks the formula to be calculated when
     // the file is opened.
-    TFormulaRecord(uint16_t aId, TBytes aData);
+    TFormulaRecord(uint16_t aId, TRecordData aData);
     ~TFormulaRecord() override;
 
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;

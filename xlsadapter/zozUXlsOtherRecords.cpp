@@ -4,7 +4,7 @@
 
 namespace zoz {
 
-TBOFRecord::TBOFRecord(uint16_t aId, TBytes aData) : TRecordClass(aId, std::move(aData)) {
+TBOFRecord::TBOFRecord(uint16_t aId, TRecordData aData) : TRecordClass(aId, std::move(aData)) {
     if (FData.size() < 4) Raise(Msg::ErrInvalidRecordId, FId);
     if (GetWord(FData, kOffVersion) != kBiff8Version) Raise(Msg::ErrInvalidExcelVersion);
 }

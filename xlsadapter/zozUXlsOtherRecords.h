@@ -26,7 +26,7 @@ public:
     // Fails with "Record with ID 0x809 is invalid" for fewer than 4 data bytes
     // and with "Template file is saved with an invalid Excel version" for
     // any version but BIFF8.
-    TBOFRecord(uint16_t aId, TBytes aData);
+    TBOFRecord(uint16_t aId, TRecordData aData);
 
     uint16_t BOFType() const { return GetWord(FData, kOffBOFType); }
 };

@@ -32,7 +32,7 @@ std::unique_ptr<T> CopyOf(const T& aRecord) {
 
 // ---- TRowRecord ----
 
-TRowRecord::TRowRecord(uint16_t aId, TBytes aData) : TRecordClass(aId, std::move(aData)) {
+TRowRecord::TRowRecord(uint16_t aId, TRecordData aData) : TRecordClass(aId, std::move(aData)) {
     SetWord(FData, kOffReserved, 0);
 }
 
@@ -178,15 +178,19 @@ uint16_t TCellList::DefaultXF(int32_t Row, int32_t Col) {
     return kDefaultXF;
 }
 
-TXlsCellValue TCellList::GetValueX2(int32_t Row, int32_t Col, std::vector<TRTFRun>& RTFRuns) {
+const TCellRecord* TCellList::FindCell(int32_t Row, int32_t Col) {
     CheckRowAndCol(Row, Col);
-    RTFRuns.clear();
-    TXlsCellValue result;
     size_t index;
     TCellRecordList* list = RowList(static_cast<size_t>(Row));
-    if (list == nullptr || !list->Find(Col, index)) return result;
+    if (list == nullptr || !list->Find(Col, index)) return nullptr;
+    return list->Items(index);
+}
 
-    const TCellRecord* cell = list->Items(index);
+TXlsCellValue TCellList::GetValueX2(int32_t Row, int32_t Col, std::vector<TRTFRun>& RTFRuns) {
+    RTFRuns.clear();
+    const TCellRecord* cell = FindCell(Row, Col);
+    if (cell == nullptr) return {};
+    TXlsCellValue result;
     result.XF = cell->XF();
     const TCellKind kind = FCellKinds.Get(*cell, KindOf);
     result.IsFormula = kind == TCellKind::Formula;
@@ -212,8 +216,9 @@ TCellList::TCellKind TCellList::KindOf(const TCellRecord& aCell) {
 }
 
 TXlsCellValue TCellList::GetValue(int32_t Row, int32_t Col) {
-    std::vector<TRTFRun> runs;
-    return GetValueX2(Row, Col, runs);
+    const TCellRecord* cell = FindCell(Row, Col);
+    if (cell == nullptr) return {};
+    return {cell->GetValue(), cell->XF(), FCellKinds.Get(*cell, KindOf) == TCellKind::Formula};
 }
 
 std::unique_ptr<TCellRecord> TCellList::NewRecord(int32_t Row, int32_t Col, const TVariant& aValue, uint16_t aXF,

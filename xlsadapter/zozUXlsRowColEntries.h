@@ -42,7 +42,7 @@ public:
     static constexpr uint16_t kXFMask = 0x0FFF;
 
     // Clears the reserved word at offset 8.
-    TRowRecord(uint16_t aId, TBytes aData);
+    TRowRecord(uint16_t aId, TRecordData aData);
     // Height 255, XF 15, no format and no flags but bit 8 of the options.
     static std::unique_ptr<TRowRecord> CreateStandard(uint16_t aRow);
 
@@ -180,6 +180,8 @@ public:
     uint16_t DefaultXF(int32_t Row, int32_t Col);
 
 private:
+    // The cell record at Row, Col, or nothing.
+    const TCellRecord* FindCell(int32_t Row, int32_t Col);
     // The record that stands for a value, or nothing.
     std::unique_ptr<TCellRecord> NewRecord(int32_t Row, int32_t Col, const TVariant& aValue, uint16_t aXF,
                                            uint16_t aDefaultXF, std::span<const TRTFRun> RTFRuns,
@@ -191,7 +193,7 @@ private:
     // nothing was added).
     void TrimTrailingRows(int32_t Row, bool Added);
 
-    // How GetValueX2 reads a cell of a class.
+    // How GetValue and GetValueX2 read a cell of a class.
     enum class TCellKind : uint8_t { Plain, Formula, SharedString, RichString };
     static TCellKind KindOf(const TCellRecord& aCell);
 

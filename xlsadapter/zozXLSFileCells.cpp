@@ -120,9 +120,15 @@ int32_t TXLSFile::MaxCol() {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (sheet == nullptr) return 0;
     int32_t last = 0;
-    for (const auto& row : sheet->Cells().CellList())
-        for (const TBaseRecord* cell : *row)
-            last = std::max<int32_t>(last, static_cast<const TCellRecord*>(cell)->Column() + 1);
+    for (const auto& row : sheet->Cells().CellList()) {
+        if (row->IsEmpty()) continue;
+        // A sorted row ends with its last column.
+        if (row->Sorted()) {
+            last = std::max<int32_t>(last, row->Items(row->Count() - 1)->Column() + 1);
+            continue;
+        }
+        for (const TCellRecord* cell : *row) last = std::max<int32_t>(last, cell->Column() + 1);
+    }
     return last;
 }
 

@@ -39,6 +39,7 @@ public:
     TBytesBuilder& Raw(const TBytes& b) { FBytes.insert(FBytes.end(), b.begin(), b.end()); return *this; }
     TBytes Take() { return std::move(FBytes); }
     operator TBytes() { return Take(); }
+    operator TRecordData() { return TRecordData(Take()); }
 
 private:
     TBytes FBytes;
