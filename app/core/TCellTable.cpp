@@ -388,27 +388,30 @@ void TCellTable::Flush() {
 // --- row storage -----------------------------------------------------------
 
 const TCellTable::TRowData* TCellTable::TRowStore::Find(int row) const {
-    auto it = FBlocks.find(Key(row));
-    return it != FBlocks.end() ? &it->second->Rows[Slot(row)] : nullptr;
+    const TBlock* block = FindBlock(Key(row));
+    return block ? &block->Rows[Slot(row)] : nullptr;
 }
 
 TCellTable::TRowStore::TBlock& TCellTable::TRowStore::Block(int row) {
-    std::unique_ptr<TBlock>& block = FBlocks[Key(row)];
-    if (!block) block = std::make_unique<TBlock>();
+    const int key = Key(row);
+    if (TBlock* cached = FindBlock(key)) return *cached;
+    std::unique_ptr<TBlock>& block = FBlocks[key];
+    block = std::make_unique<TBlock>();
+    Remember(key, block.get());
     return *block;
 }
 
 void TCellTable::TRowStore::Settle(int row) {
-    auto it = FBlocks.find(Key(row));
-    if (it == FBlocks.end()) return;
-    TBlock& block = *it->second;
+    TBlock* found = FindBlock(Key(row));
+    if (!found) return;
+    TBlock& block = *found;
     TRowData& data = block.Rows[Slot(row)];
     const bool used = !data.IsEmpty();
     if (used != data.Counted) {
         data.Counted = used;
         block.Used += used ? 1 : -1;
     }
-    if (block.Used == 0) FBlocks.erase(it);
+    if (block.Used == 0) Erase(FBlocks.find(Key(row)));
 }
 
 bool TCellTable::TRowStore::Clear(int from, int to) {
@@ -461,7 +464,7 @@ TCellTable::TRowData TCellTable::TRowStore::Take(int row) {
     TRowData taken = std::move(data);
     data = TRowData{};
     taken.Counted = false;
-    if (--block.Used == 0) FBlocks.erase(it);
+    if (--block.Used == 0) Erase(it);
     return taken;
 }
 
@@ -488,6 +491,19 @@ bool TCellTable::TRowStore::EditAll(bool (*edit)(TRowData&)) {
     return changed;
 }
 
+TCellTable::TRowStore::TBlock* TCellTable::TRowStore::FindBlock(int key) const {
+    if (FCachedBlock && FCachedKey == key) return FCachedBlock;
+    auto it = FBlocks.find(key);
+    if (it == FBlocks.end()) return nullptr;
+    Remember(key, it->second.get());
+    return it->second.get();
+}
+
+void TCellTable::TRowStore::Erase(std::unordered_map<int, std::unique_ptr<TBlock>>::iterator it) {
+    if (FCachedBlock == it->second.get()) Remember(0, nullptr);
+    FBlocks.erase(it);
+}
+
 std::vector<int> TCellTable::TRowStore::KeysIn(int from, int to) const {
     std::vector<int> keys;
     if (from >= to) return keys;
@@ -501,6 +517,7 @@ std::vector<int> TCellTable::TRowStore::KeysIn(int from, int to) const {
 
 void TCellTable::TRowStore::DropEmptyBlocks() {
     std::erase_if(FBlocks, [](const auto& entry) { return entry.second->Used == 0; });
+    Remember(0, nullptr);
 }
 
 }  // namespace tower2pad

@@ -325,8 +325,18 @@ private:
         TBlock& Block(int row);
         std::vector<int> KeysIn(int from, int to) const;  // ascending
         void DropEmptyBlocks();
+        // Block look-ups go through a one-entry cache: a row's cells are
+        // mostly reached one after another.
+        TBlock* FindBlock(int key) const;
+        void Remember(int key, TBlock* block) const {
+            FCachedKey = key;
+            FCachedBlock = block;
+        }
+        void Erase(std::unordered_map<int, std::unique_ptr<TBlock>>::iterator it);
 
         std::unordered_map<int, std::unique_ptr<TBlock>> FBlocks;
+        mutable int FCachedKey = 0;
+        mutable TBlock* FCachedBlock = nullptr;
     };
 
     std::pair<int, int> BaseCell(int col, int row) const;
