@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,16 +27,22 @@ constexpr int kBigCols = 8;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The best of three loads of the file by python3-xlrd, in seconds.
+// The best of three loads of the file by python3-xlrd, in seconds, timed
+// inside Python so that the interpreter's start is not counted.
 double XlrdLoadSeconds() {
     static const double seconds = [] {
-        const std::string command = "/usr/bin/python3 -c \"import xlrd; xlrd.open_workbook('" + kBigFile + "')\"";
-        double best = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            const Clock::time_point start = Clock::now();
-            if (std::system(command.c_str()) != 0) return 0.0;
-            best = std::min(best, Seconds(Clock::now() - start));
-        }
+        const std::string command = "/usr/bin/python3 -c \"import time, xlrd\n"
+                                    "best = 1e9\n"
+                                    "for _ in range(3):\n"
+                                    "    t = time.perf_counter(); xlrd.open_workbook('" +
+                                    kBigFile +
+                                    "'); best = min(best, time.perf_counter() - t)\n"
+                                    "print(best)\"";
+        std::FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return 0.0;
+        double best = 0.0;
+        if (std::fscanf(pipe, "%lf", &best) != 1) best = 0.0;
+        if (pclose(pipe) != 0) best = 0.0;
         return best;
     }();
     return seconds;
