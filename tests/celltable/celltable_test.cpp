@@ -55,6 +55,29 @@ TEST(CellTableTexts, KeepsUnicodeTextsOfAnyLengthPerCell) {
     EXPECT_EQ(t.Cells(2, 1), longText);
 }
 
+TEST(CellTableTexts, ARowBlockEmptiedAndFilledAgainKeepsItsTexts) {
+    // Rows 0..255 share one block: emptying it frees the block, and the
+    // next writes must land in a new one, not in the freed one.
+    TCellTable t({4, 600});
+    t.SetCells(1, 10, u"a");
+    t.SetCells(1, 300, u"far");
+    t.SetCells(1, 10, u"");
+    EXPECT_EQ(t.Cells(1, 10), u"");
+    t.SetCells(2, 11, u"b");
+    t.SetCells(3, 12, u"c");
+    EXPECT_EQ(t.Cells(2, 11), u"b");
+    EXPECT_EQ(t.Cells(3, 12), u"c");
+    EXPECT_EQ(t.Cells(1, 300), u"far");
+    t.DeleteRows(0, 20);
+    EXPECT_EQ(t.Cells(2, 11), u"");
+    EXPECT_EQ(t.Cells(1, 280), u"far");
+    t.SetCells(0, 5, u"d");
+    t.ClearAll();
+    t.SetCells(0, 5, u"e");
+    EXPECT_EQ(t.Cells(0, 5), u"e");
+    EXPECT_EQ(t.Cells(1, 280), u"");
+}
+
 TEST(CellTableTexts, WritesOutsideTheBoundsAreKeptButNotInBounds) {
     TCellTable t({10, 200, 1, 3});
     struct Case {

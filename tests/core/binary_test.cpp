@@ -2,6 +2,7 @@
 
 #include "FailureOf.h"
 #include "zozUBinary.h"
+#include "zozURecordData.h"
 
 using namespace zoz;
 using testsupport::FailureOf;
@@ -28,6 +29,33 @@ TEST(LittleEndian, AccessPastTheDataRaisesTheRecordMessage) {
     EXPECT_EQ(FailureOf([&] { GetByte(d, SIZE_MAX); }), "Error reading record");
     TBytes w(2);
     EXPECT_EQ(FailureOf([&] { SetWord(w, 1, 5); }), "Error reading record");
+}
+
+TEST(RecordData, KeepsBytesInlineOrOnTheHeapAndCopiesThemDeeply) {
+    for (size_t size : {size_t{0}, size_t{6}, TRecordData::kInlineSize, TRecordData::kInlineSize + 1, size_t{8224}}) {
+        SCOPED_TRACE(size);
+        TBytes bytes(size);
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+        TRecordData data(bytes);
+        ASSERT_EQ(data.size(), size);
+        EXPECT_EQ(TBytes(data.begin(), data.end()), bytes);
+
+        TRecordData copy(data);
+        if (size >= 2) SetWord(copy, 0, 0xBEEF);
+        EXPECT_EQ(TBytes(data.begin(), data.end()), bytes);  // the copy owns its bytes
+
+        TRecordData moved(std::move(copy));
+        EXPECT_EQ(moved.size(), size);
+        if (size >= 2) {
+            EXPECT_EQ(GetWord(moved, 0), 0xBEEF);
+        }
+        copy = data;
+        EXPECT_EQ(TBytes(copy.begin(), copy.end()), bytes);
+        // Fields past the end raise, inline or not.
+        EXPECT_EQ(FailureOf([&] { GetWord(data, size); }), "Error reading record");
+    }
+    const TRecordData zeros(20);
+    EXPECT_EQ(TBytes(zeros.begin(), zeros.end()), TBytes(20, 0));
 }
 
 TEST(BoundedCounters, SucceedAtTheMaximumAndFailPastIt) {

@@ -154,6 +154,29 @@ TEST(RowColRecordList, FindSortsFirstAndGivesTheInsertionPoint) {
     EXPECT_EQ(at, 0u);
 }
 
+TEST(RowColRecordList, RecordsAppendedInColumnOrderStayInOrder) {
+    // Cells load left to right: such a row needs no sorting before a search.
+    TRowColRecordList<TBlankRecord> row;
+    EXPECT_TRUE(row.Sorted());
+    for (uint16_t col : {1, 4, 5}) row.Add(Blank(0, col));
+    EXPECT_TRUE(row.Sorted());
+    row.Add(Blank(0, 5));  // an equal column breaks the order
+    EXPECT_FALSE(row.Sorted());
+
+    TRowColRecordList<TBlankRecord> replaced;
+    for (uint16_t col : {1, 4, 5}) replaced.Add(Blank(0, col));
+    replaced.SetItem(0, Blank(0, 9));  // not at the end: order unknown
+    EXPECT_FALSE(replaced.Sorted());
+    size_t at = 0;
+    EXPECT_TRUE(replaced.Find(9, at));
+    EXPECT_EQ(at, 2u);
+    replaced.Delete(0);
+    EXPECT_TRUE(replaced.Sorted());
+    replaced.Clear();
+    replaced.Add(Blank(0, 2));
+    EXPECT_TRUE(replaced.Sorted());
+}
+
 TEST(RowColRecordList, SortKeepsTheOrderOfEqualColumns) {
     TBaseRowColRecordList list;
     list.Add(TBlankRecord::CreateFromData(0, 3, 20));
