@@ -229,8 +229,33 @@ void ReadRecordHeader(TDataInput& DataStream, TRecordHeader& RecordHeader) {
 }
 
 std::unique_ptr<TBaseRecord> LoadRecord(TDataInput& DataStream, TRecordHeader& RecordHeader) {
-    std::unique_ptr<TBaseRecord> record = CreateRecord(RecordHeader.Id, ReadData(DataStream, RecordHeader.Size));
+    const uint16_t id = RecordHeader.Id;
+    TRecordData data = ReadRecordBody(DataStream, RecordHeader);
+    return CompleteRecord(DataStream, RecordHeader, id, std::move(data));
+}
+
+TRecordData ReadRecordBody(TDataInput& DataStream, TRecordHeader& RecordHeader) {
+    TRecordData data = ReadData(DataStream, RecordHeader.Size);
     ReadRecordHeader(DataStream, RecordHeader);
+    return data;
+}
+
+bool NeedsRecordBefore(uint16_t aNextId) noexcept {
+    switch (aNextId) {
+        case xlr_CONTINUE:
+        case xlr_TABLE:
+        case xlr_ARRAY:
+        case xlr_HLINKTOOLTIP:
+        case xlr_STRING:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::unique_ptr<TBaseRecord> CompleteRecord(TDataInput& DataStream, TRecordHeader& RecordHeader, uint16_t aId,
+                                            TRecordData aData) {
+    std::unique_ptr<TBaseRecord> record = CreateRecord(aId, std::move(aData));
     if (RecordHeader.Id == xlr_CONTINUE)
         LoadContinueChain(DataStream, RecordHeader, *record);
     else

@@ -28,4 +28,16 @@ void ReadRecordHeader(TDataInput& DataStream, TRecordHeader& RecordHeader);
 // reading Excel records. File invalid".
 std::unique_ptr<TBaseRecord> LoadRecord(TDataInput& DataStream, TRecordHeader& RecordHeader);
 
+// LoadRecord in two steps, for readers that keep some records as bytes.
+// ReadRecordBody reads the data of the record whose header is RecordHeader
+// and the header after it, which RecordHeader then holds.
+TRecordData ReadRecordBody(TDataInput& DataStream, TRecordHeader& RecordHeader);
+// True when a record with this identifier, following a record, needs that
+// record as an object: it continues it or belongs to it.
+bool NeedsRecordBefore(uint16_t aNextId) noexcept;
+// Makes the object of a record ReadRecordBody read and takes what follows
+// it, as LoadRecord does; RecordHeader holds the header after the body.
+std::unique_ptr<TBaseRecord> CompleteRecord(TDataInput& DataStream, TRecordHeader& RecordHeader, uint16_t aId,
+                                            TRecordData aData);
+
 }  // namespace zoz

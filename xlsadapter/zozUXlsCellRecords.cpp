@@ -157,8 +157,6 @@ std::unique_ptr<TNumberRecord> TNumberRecord::CreateFromData(uint16_t aRow, uint
     return std::make_unique<TNumberRecord>(kId, CellHead(aRow, aCol, aXF, kDataSize));
 }
 
-TVariant TNumberRecord::GetValue() const { return TVariant::FromDouble(Number()); }
-
 void TNumberRecord::SetValue(const TVariant& aValue) {
     if (!aValue.IsNumber()) Raise(Msg::ErrInvalidCellValue, VariantToText(aValue));
     SetNumber(aValue.AsDouble());
@@ -169,8 +167,6 @@ void TNumberRecord::SetValue(const TVariant& aValue) {
 std::unique_ptr<TRKRecord> TRKRecord::CreateFromData(uint16_t aRow, uint16_t aCol, uint16_t aXF) {
     return std::make_unique<TRKRecord>(kId, CellHead(aRow, aCol, aXF, kDataSize));
 }
-
-TVariant TRKRecord::GetValue() const { return TVariant::FromDouble(DecodeRK(RK())); }
 
 void TRKRecord::SetValue(const TVariant& aValue) {
     const auto rk = aValue.IsNumber() ? EncodeRK(aValue.AsDouble()) : std::nullopt;
@@ -238,9 +234,10 @@ std::unique_ptr<TBoolErrRecord> TBoolErrRecord::CreateFromData(uint16_t aRow, ui
     return std::make_unique<TBoolErrRecord>(kId, CellHead(aRow, aCol, aXF, kDataSize));
 }
 
-TVariant TBoolErrRecord::GetValue() const {
-    if (IsError()) return TVariant::FromString(ErrorCodeText(ValueByte()));
-    return TVariant::FromBoolean(ValueByte() != 0);
+TVariant TBoolErrRecord::ValueOf(TByteSpan aData) {
+    const uint8_t value = GetByte(aData, kOffValue);
+    if (GetByte(aData, kOffIsError) == 1) return TVariant::FromString(ErrorCodeText(value));
+    return TVariant::FromBoolean(value != 0);
 }
 
 void TBoolErrRecord::SetValue(const TVariant& aValue) {

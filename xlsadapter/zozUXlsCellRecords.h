@@ -53,7 +53,9 @@ public:
     using TRecordClass::TRecordClass;
     static std::unique_ptr<TNumberRecord> CreateFromData(uint16_t aRow, uint16_t aCol, uint16_t aXF);
 
-    TVariant GetValue() const override;
+    // The value of a NUMBER record with these data bytes.
+    static TVariant ValueOf(TByteSpan aData) { return TVariant::FromDouble(GetDouble(aData, kOffNumber)); }
+    TVariant GetValue() const override { return ValueOf(FData); }
     // Accepts numbers only; anything else fails with "Invalid cell value".
     void SetValue(const TVariant& aValue) override;
 
@@ -71,7 +73,9 @@ public:
     using TRecordClass::TRecordClass;
     static std::unique_ptr<TRKRecord> CreateFromData(uint16_t aRow, uint16_t aCol, uint16_t aXF);
 
-    TVariant GetValue() const override;
+    // The value of an RK record with these data bytes.
+    static TVariant ValueOf(TByteSpan aData) { return TVariant::FromDouble(DecodeRK(GetCardinal(aData, kOffRK))); }
+    TVariant GetValue() const override { return ValueOf(FData); }
     // Accepts numbers with an RK form; anything else fails with "Invalid cell value".
     void SetValue(const TVariant& aValue) override;
 
@@ -105,8 +109,10 @@ public:
     using TRecordClass::TRecordClass;
     static std::unique_ptr<TBoolErrRecord> CreateFromData(uint16_t aRow, uint16_t aCol, uint16_t aXF);
 
-    // A Boolean, or the text of the error.
-    TVariant GetValue() const override;
+    // A Boolean, or the text of the error, of a BOOLERR record with these
+    // data bytes.
+    static TVariant ValueOf(TByteSpan aData);
+    TVariant GetValue() const override { return ValueOf(FData); }
     void SetValue(const TVariant& aValue) override;
 
     bool IsError() const { return GetByte(FData, kOffIsError) == 1; }

@@ -4,6 +4,7 @@
 
 #include "zozUXlsFormula.h"
 #include "zozUXlsSST.h"
+#include "zozUXlsSheet.h"
 
 namespace zoz {
 
@@ -336,11 +337,25 @@ void TCellList::SetFormat(int32_t Row, int32_t Col, int32_t XF) {
 
 // ---- TCells: loading ----
 
+bool TCells::AddRaw(uint16_t aId, TByteSpan aData) {
+    return !FRawClosed && FRaw.Add(aId, aData, *FSST);
+}
+
 void TCells::AddCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow) {
-    FCellList.EnsureRow(static_cast<size_t>(aRow)).Add(std::move(aRecord));
+    Materialize();
+    AppendCell(std::move(aRecord), aRow);
 }
 
 void TCells::AddMultipleCells(const TMultipleValueRecord& aRecord) {
+    Materialize();
+    AppendCells(aRecord);
+}
+
+void TCells::AppendCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow) const {
+    FCellList.EnsureRow(static_cast<size_t>(aRow)).Add(std::move(aRecord));
+}
+
+void TCells::AppendCells(const TMultipleValueRecord& aRecord) const {
     const int32_t row = aRecord.Row();
     std::vector<std::unique_ptr<TCellRecord>> cells = aRecord.SplitCells();
     if (cells.empty()) return;
@@ -349,16 +364,77 @@ void TCells::AddMultipleCells(const TMultipleValueRecord& aRecord) {
     for (auto& cell : cells) list.Add(std::move(cell));
 }
 
+void TCells::Materialize() const {
+    FRawClosed = true;
+    if (FRaw.IsEmpty()) return;
+    FRaw.TakeAll([this](std::unique_ptr<TBaseRecord> aRecord) {
+        if (const auto* cells = dynamic_cast<const TMultipleValueRecord*>(aRecord.get())) {
+            AppendCells(*cells);
+            return;
+        }
+        const int32_t row = static_cast<const TCellRecord&>(*aRecord).Row();
+        AppendCell(RecordAs<TCellRecord>(aRecord), row);
+    });
+}
+
+void TCells::EndLoad() {
+    if (!FRaw.IsEmpty()) FRaw.Index();
+    FixRows();
+}
+
+TXlsCellValue TCells::GetValue(int32_t Row, int32_t Col) {
+    if (FRaw.IsEmpty()) return FCellList.GetValue(Row, Col);
+    CheckRowAndCol(Row, Col);
+    TXlsCellValue value;
+    FRaw.Read(Row, Col, value);
+    return value;
+}
+
+int32_t TCells::CellRowCount() const {
+    return FRaw.IsEmpty() ? static_cast<int32_t>(FCellList.Count()) : FRaw.RowCount();
+}
+
+int32_t TCells::MaxCol() const {
+    if (!FRaw.IsEmpty()) return FRaw.MaxCol();
+    int32_t last = 0;
+    for (const auto& row : FCellList) {
+        if (row->IsEmpty()) continue;
+        // A sorted row ends with its last column.
+        if (row->Sorted()) {
+            last = std::max<int32_t>(last, row->Items(row->Count() - 1)->Column() + 1);
+            continue;
+        }
+        for (const TCellRecord* cell : *row) last = std::max<int32_t>(last, cell->Column() + 1);
+    }
+    return last;
+}
+
 void TCells::AddRow(std::unique_ptr<TRowRecord> aRecord) { FRowList.AddRecord(std::move(aRecord)); }
 
 void TCells::FixRows() {
-    const auto last = static_cast<int32_t>(FCellList.Count()) - 1;
+    if (!FRaw.IsEmpty()) {
+        const int32_t last = FRaw.RowCount() - 1;
+        for (int32_t row = 0; row <= last; ++row) {
+            if (FRowList.HasRow(row)) continue;
+            uint16_t minCol = 0;
+            uint16_t maxCol = 0;
+            const bool hasCells = FRaw.RowSpan(row, minCol, maxCol);
+            if (!hasCells && row != last) continue;
+            TRowRecord& r = FRowList.AddRow(row);
+            if (!hasCells) continue;
+            r.SetMinCol(minCol);
+            r.SetMaxCol(static_cast<uint16_t>(maxCol + 1));
+        }
+        return;
+    }
+    const TCellList& list = FCellList;
+    const auto last = static_cast<int32_t>(list.Count()) - 1;
     for (int32_t row = 0; row <= last; ++row) {
-        if (FRowList.HasRow(row) || (row != last && !FCellList.HasRecords(static_cast<size_t>(row)))) continue;
+        if (FRowList.HasRow(row) || (row != last && !list.HasRecords(static_cast<size_t>(row)))) continue;
         TRowRecord& r = FRowList.AddRow(row);
         // The saved block is cut to the rows and columns the ROW records
         // span, so the new record spans the row's cells.
-        const TCellRecordList& cells = *FCellList.Items(static_cast<size_t>(row));
+        const TCellRecordList& cells = *list.Items(static_cast<size_t>(row));
         if (cells.IsEmpty()) continue;
         uint16_t minCol = 0xFFFF;
         uint16_t maxCol = 0;
@@ -435,7 +511,7 @@ void TCells::SaveToStream(TDataOutput& DataStream) {
                 FRowList[row].SaveToStream(DataStream, static_cast<uint16_t>(b.Left),
                                            static_cast<uint16_t>(b.Right + 1));
         for (int32_t row = blockTop; row <= blockBottom; ++row)
-            if (const TCellRecordList* list = FCellList.RowList(static_cast<size_t>(row)))
+            if (const TCellRecordList* list = CellList().RowList(static_cast<size_t>(row)))
                 SaveRowCells(DataStream, *list, b);
     }
 }
@@ -444,8 +520,9 @@ int64_t TCells::FixTotalSize(bool NeedsRecalc) {
     constexpr int64_t kDimensionsSize = 4 + TDimensionsRecord::kDataSize;
     const TBounds b = Bounds();
     int64_t size = FRowList.TotalSize() + kDimensionsSize;
+    const TCellList& cells = CellList();
     for (int32_t row = b.Top; row <= b.Bottom; ++row)
-        if (const TCellRecordList* list = FCellList.RowList(static_cast<size_t>(row)))
+        if (const TCellRecordList* list = cells.RowList(static_cast<size_t>(row)))
             size += RowCellsSize(*list, b, NeedsRecalc);
     return size;
 }
@@ -453,6 +530,8 @@ int64_t TCells::FixTotalSize(bool NeedsRecalc) {
 // ---- TCells: the rest ----
 
 void TCells::Clear() {
+    FRaw.Clear();
+    FRawClosed = false;
     FCellList.Clear();
     FRowList.Clear();
 }
@@ -460,20 +539,20 @@ void TCells::Clear() {
 void TCells::CopyFrom(const TCells& aSource) {
     XlsCheck(&aSource != this);
     FRowList.CopyFrom(aSource.FRowList);
-    for (size_t row = 0; row < aSource.FCellList.Count(); ++row)
-        for (const TCellRecord* cell : *aSource.FCellList.Items(row))
-            AddCell(CopyOf(*cell), static_cast<int32_t>(row));
+    const TCellList& source = aSource.CellList();
+    for (size_t row = 0; row < source.Count(); ++row)
+        for (const TCellRecord* cell : *source.Items(row)) AddCell(CopyOf(*cell), static_cast<int32_t>(row));
 }
 
 void TCells::SetRowFormat(int32_t aRow, int32_t Value) {
     FRowList.AddRow(aRow).SetXF(static_cast<uint16_t>(Value));
-    if (TCellRecordList* list = FCellList.RowList(static_cast<size_t>(aRow)))
+    if (TCellRecordList* list = CellList().RowList(static_cast<size_t>(aRow)))
         for (TCellRecord* cell : *list) cell->SetXF(static_cast<uint16_t>(Value));
 }
 
 void TCells::SetColFormat(int32_t aCol, int32_t Value, int32_t DefColWidth) {
     FColInfoList->SetColFormat(aCol, Value, DefColWidth);
-    for (const auto& list : FCellList) {
+    for (const auto& list : CellList()) {
         size_t index;
         if (list->Find(aCol, index)) list->Items(index)->SetXF(static_cast<uint16_t>(Value));
     }

@@ -12,6 +12,7 @@
 #include "zozUXlsBaseRecordLists.h"
 #include "zozUXlsCellRecords.h"
 #include "zozUXlsColInfo.h"
+#include "zozUXlsRawCells.h"
 
 namespace zoz {
 
@@ -210,16 +211,31 @@ public:
     static constexpr int32_t kRowBlockSize = 32;
 
     TCells(TSST& aSST, TColInfoList& aColInfoList)
-        : FCellList(aSST, FRowList, aColInfoList), FColInfoList(&aColInfoList) {}
+        : FCellList(aSST, FRowList, aColInfoList), FColInfoList(&aColInfoList), FSST(&aSST) {}
     TCells(const TCells&) = delete;
     TCells& operator=(const TCells&) = delete;
 
-    // Loading.
+    // Loading. Value cells are kept as bytes (AddRaw) for as long as no cell
+    // is a record; AddRaw returns false once one is, and the caller adds the
+    // record instead. The other cells come as records.
+    bool AddRaw(uint16_t aId, TByteSpan aData);
     void AddCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow);
     void AddMultipleCells(const TMultipleValueRecord& aRecord);
     void AddRow(std::unique_ptr<TRowRecord> aRecord);
+    // After the sheet's last record: prepares the kept cells for reading and
+    // fixes the rows.
+    void EndLoad();
     // Gives every row with cells a ROW record when the loaded file did not.
     void FixRows();
+
+    // Reading, without turning kept cells into records.
+    TXlsCellValue GetValue(int32_t Row, int32_t Col);
+    // One past the last row that has a cell list.
+    int32_t CellRowCount() const;
+    // One past the last column holding a cell.
+    int32_t MaxCol() const;
+    // True while the loaded value cells are kept as bytes.
+    bool KeepsCellsAsBytes() const noexcept { return !FRaw.IsEmpty(); }
 
     // Writes DIMENSIONS, then blocks of ROW records each followed by the cells
     // of its rows; runs of RK or BLANK cells become MULRK or MULBLANK.
@@ -237,8 +253,15 @@ public:
     void SetRowFormat(int32_t aRow, int32_t Value);
     void SetColFormat(int32_t aCol, int32_t Value, int32_t DefColWidth);
 
-    TCellList& CellList() noexcept { return FCellList; }
-    const TCellList& CellList() const noexcept { return FCellList; }
+    // The cells as records; kept cells become records first.
+    TCellList& CellList() {
+        Materialize();
+        return FCellList;
+    }
+    const TCellList& CellList() const {
+        Materialize();
+        return FCellList;
+    }
     TRowRecordList& RowList() noexcept { return FRowList; }
     const TRowRecordList& RowList() const noexcept { return FRowList; }
 
@@ -254,9 +277,18 @@ private:
     void SaveRowCells(TDataOutput& DataStream, const TCellRecordList& aList, const TBounds& b) const;
     static int64_t RowCellsSize(const TCellRecordList& aList, const TBounds& b, bool NeedsRecalc);
 
+    // Turns the kept cells into records, in the order they were read, and
+    // keeps no more. Callers see no difference, so const accessors do it too.
+    void Materialize() const;
+    void AppendCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow) const;
+    void AppendCells(const TMultipleValueRecord& aRecord) const;
+
     TRowRecordList FRowList;
-    TCellList FCellList;
+    mutable TCellList FCellList;
     TColInfoList* FColInfoList;
+    TSST* FSST;
+    mutable TRawCells FRaw;
+    mutable bool FRawClosed = false;  // cells are records: nothing more is kept as bytes
 };
 
 }  // namespace zoz

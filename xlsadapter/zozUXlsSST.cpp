@@ -227,13 +227,21 @@ std::unique_ptr<TBaseRecord> TLabelSSTRecord::DoCopyTo() const {
 
 void TLabelSSTRecord::AttachToSST(TSST* aSST) {
     XlsCheck(aSST != nullptr);
-    const uint32_t index = GetCardinal(FData, kOffSSTIndex);
-    if (index >= static_cast<uint32_t>(aSST->Count())) Raise(Msg::ErrExcelInvalid);
-    const uint32_t entry = (*aSST)[static_cast<int32_t>(index)];
-    aSST->AddRef(entry);
+    AdoptEntry(aSST, ReferenceEntry(*aSST, FData));
+}
+
+uint32_t TLabelSSTRecord::ReferenceEntry(TSST& aSST, TByteSpan aData) {
+    const uint32_t index = GetCardinal(aData, kOffSSTIndex);
+    if (index >= static_cast<uint32_t>(aSST.Count())) Raise(Msg::ErrExcelInvalid);
+    const uint32_t entry = aSST[static_cast<int32_t>(index)];
+    aSST.AddRef(entry);
+    return entry;
+}
+
+void TLabelSSTRecord::AdoptEntry(TSST* aSST, uint32_t aEntry) {
     if (FEntry >= 0) FSST->Release(static_cast<uint32_t>(FEntry));
     FSST = aSST;
-    FEntry = entry;
+    FEntry = aEntry;
 }
 
 void TLabelSSTRecord::SaveToStream(TDataOutput& Workbook) {

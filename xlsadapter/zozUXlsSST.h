@@ -138,6 +138,11 @@ public:
     // Takes the entry the stored index names; an index beyond the table fails
     // with "Error reading Excel records. File invalid".
     void AttachToSST(TSST* aSST);
+    // What AttachToSST does for a record with these data bytes: the entry
+    // the stored index names, given one more reference.
+    static uint32_t ReferenceEntry(TSST& aSST, TByteSpan aData);
+    // Takes an entry that already holds a reference for this record.
+    void AdoptEntry(TSST* aSST, uint32_t aEntry);
 
     WideString AsString() const;
     void SetAsString(std::u16string_view aValue);

@@ -26,14 +26,29 @@ public:
         uint16_t id = 0;
         do {
             id = FRecordHeader.Id;
-            std::unique_ptr<TBaseRecord> record = LoadRecord(FDataStream, FRecordHeader);
-            const TClassInfo& info = ClassOf(*record);
-            if (info.Notes != 0) Note(*record, info.Notes);
-            Route(record, info.Route);
+            if (TRawCells::Keeps(id))
+                LoadValueCell();
+            else
+                Take(LoadRecord(FDataStream, FRecordHeader));
         } while (id != TEOFRecord::kId);
     }
 
 private:
+    void Take(std::unique_ptr<TBaseRecord> record) {
+        const TClassInfo& info = ClassOf(*record);
+        if (info.Notes != 0) Note(*record, info.Notes);
+        Route(record, info.Route);
+    }
+
+    // A value cell stays bytes unless the sheet's cells are records already
+    // or the record after it belongs to it.
+    void LoadValueCell() {
+        const uint16_t id = FRecordHeader.Id;
+        TRecordData data = ReadRecordBody(FDataStream, FRecordHeader);
+        if (!NeedsRecordBefore(FRecordHeader.Id) && FSheet.FCells.AddRaw(id, data)) return;
+        Take(CompleteRecord(FDataStream, FRecordHeader, id, std::move(data)));
+    }
+
     using THandler = void (TWorkSheetLoader::*)(std::unique_ptr<TBaseRecord>&);
     struct TRoute {
         bool (*Matches)(const TBaseRecord&);
@@ -230,7 +245,7 @@ void TWorkSheet::LoadFromStream(TDataInput& DataStream, TRecordHeader& RecordHea
     Clear();
     TWorkSheetLoader loader(*this, DataStream, RecordHeader, SST);
     loader.Load();
-    FCells.FixRows();
+    FCells.EndLoad();
     FBOF = std::move(First);
 }
 

@@ -38,7 +38,7 @@ void TXLSFile::SetCellValue(int32_t aRow, int32_t aCol, const TVariant& Value) {
 TXlsCellValue TXLSFile::GetCellValueX(int32_t aRow, int32_t aCol) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (sheet == nullptr) return {};
-    return sheet->Cells().CellList().GetValue(aRow - 1, aCol - 1);
+    return sheet->Cells().GetValue(aRow - 1, aCol - 1);
 }
 
 void TXLSFile::SetCellValueX(int32_t aRow, int32_t aCol, const TXlsCellValue& Value) {
@@ -113,23 +113,12 @@ int32_t TXLSFile::MaxRow() {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (sheet == nullptr) return 0;
     const TCells& cells = sheet->Cells();
-    return static_cast<int32_t>(std::max(cells.RowList().Count(), cells.CellList().Count()));
+    return std::max(static_cast<int32_t>(cells.RowList().Count()), cells.CellRowCount());
 }
 
 int32_t TXLSFile::MaxCol() {
     TWorkSheet* sheet = ActiveWorkSheet();
-    if (sheet == nullptr) return 0;
-    int32_t last = 0;
-    for (const auto& row : sheet->Cells().CellList()) {
-        if (row->IsEmpty()) continue;
-        // A sorted row ends with its last column.
-        if (row->Sorted()) {
-            last = std::max<int32_t>(last, row->Items(row->Count() - 1)->Column() + 1);
-            continue;
-        }
-        for (const TCellRecord* cell : *row) last = std::max<int32_t>(last, cell->Column() + 1);
-    }
-    return last;
+    return sheet == nullptr ? 0 : sheet->Cells().MaxCol();
 }
 
 bool TXLSFile::IsEmptyRow(int32_t aRow) { return CellCountOf(ActiveWorkSheet(), aRow) == 0; }

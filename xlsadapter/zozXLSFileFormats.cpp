@@ -37,7 +37,7 @@ TXlsCellRange OneBased(const TXlsCellRange& r) { return {r.Left + 1, r.Top + 1, 
 int32_t TXLSFile::GetCellFormat(int32_t aRow, int32_t aCol) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (sheet == nullptr) return -1;
-    return sheet->Cells().CellList().GetValue(aRow - 1, aCol - 1).XF;
+    return sheet->Cells().GetValue(aRow - 1, aCol - 1).XF;
 }
 
 void TXLSFile::SetCellFormat(int32_t aRow, int32_t aCol, int32_t Value) {

@@ -1,0 +1,199 @@
+// Value cells of a loaded sheet are kept as their bytes until something
+// needs them as records: reading them must give what the records give, and
+// every other use must see the records, in the order they were read.
+#include <gtest/gtest.h>
+
+#include "WorkbookTestSupport.h"
+#include "zozUXlsSST.h"
+
+using namespace zoz;
+using namespace zoz::test;
+
+namespace {
+
+// Type, value and XF of a cell, as one comparable text.
+std::string Describe(const TXlsCellValue& v) {
+    std::string text = std::to_string(static_cast<int>(v.Value.Type())) + "|" + std::to_string(v.XF) + "|" +
+                       (v.IsFormula ? "f" : "-") + "|";
+    if (v.Value.IsString()) {
+        for (char16_t c : v.Value.AsString()) text += std::to_string(c) + ",";
+    } else if (v.Value.IsBoolean()) {
+        text += v.Value.AsBoolean() ? "true" : "false";
+    } else if (v.Value.IsNumber()) {
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%.17g", v.Value.AsDouble());
+        text += buffer;
+    }
+    return text;
+}
+
+// Every cell of a sheet up to the used area, read through TCells.
+std::vector<std::string> ReadAll(TCells& cells) {
+    std::vector<std::string> out;
+    const int32_t rows = std::min(cells.CellRowCount(), 65536);
+    const int32_t cols = std::min(cells.MaxCol(), 256);
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c) out.push_back(Describe(cells.GetValue(r, c)));
+    return out;
+}
+
+Bytes Str8(const std::string& s) {
+    Bytes out = Cat({W({static_cast<uint16_t>(s.size())}), Bytes{0}});
+    out.insert(out.end(), s.begin(), s.end());
+    return out;
+}
+
+// A workbook stream with an SST of these texts and one sheet.
+Bytes StreamWithTexts(std::initializer_list<std::string> texts, const Bytes& sheetRecords) {
+    Bytes sst = Cat({D(static_cast<uint32_t>(texts.size())), D(static_cast<uint32_t>(texts.size()))});
+    for (const std::string& t : texts) sst = Cat({sst, Str8(t)});
+    return Cat({Bof(0x0005), Rec(0x003D, W({0, 0, 100, 100, 0x38, 0, 0, 1, 600})), BoundSheet("Sheet1"),
+                Rec(0x00FC, sst), Eof(), Bof(0x0010), sheetRecords, Eof()});
+}
+
+Bytes LabelSST(uint16_t row, uint16_t col, uint32_t index) { return Rec(0x00FD, Cat({W({row, col, 15}), D(index)})); }
+Bytes RK(uint16_t row, uint16_t col, uint32_t rk, uint16_t xf = 15) { return Rec(0x027E, Cat({W({row, col, xf}), D(rk)})); }
+Bytes TextFormula(uint16_t row, uint16_t col) {
+    return Rec(0x0006, Cat({W({row, col, 15, 0x0000, 0, 0, 0xFFFF, 0x0002}), D(0), W({3}), Bytes{0x1E, 0x01, 0x00}}));
+}
+
+class KeptCellsCorpus : public ::testing::TestWithParam<TCorpusFile> {};
+
+}  // namespace
+
+// Each corpus workbook read through its kept cells and through records.
+TEST_P(KeptCellsCorpus, ReadLikeTheRecordsTheyBecome) {
+    const Bytes file = ReadBytes(DataPath(GetParam().Xls));
+    TWorkbook kept;
+    TWorkbook records;
+    LoadXls(kept, file);
+    LoadXls(records, file);
+    for (int32_t i = 0; i < kept.SheetCount(); ++i) {
+        TWorkSheet* sheet = kept.WorkSheets(i);
+        if (sheet == nullptr) continue;
+        SCOPED_TRACE(i);
+        TCells& viaRecords = records.WorkSheets(i)->Cells();
+        viaRecords.CellList();  // makes the records
+        EXPECT_FALSE(viaRecords.KeepsCellsAsBytes());
+        EXPECT_EQ(sheet->Cells().CellRowCount(), viaRecords.CellRowCount());
+        EXPECT_EQ(sheet->Cells().MaxCol(), viaRecords.MaxCol());
+        EXPECT_EQ(ReadAll(sheet->Cells()), ReadAll(viaRecords));
+    }
+    // Saving turns them into records too, and writes the same bytes.
+    EXPECT_EQ(SaveStream(kept), SaveStream(records));
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, KeptCellsCorpus, ::testing::ValuesIn(kCorpusFiles), CorpusName);
+
+TEST(KeptCells, EveryKindReadsAsItsRecordAndTheFirstOfTwoAtOnePlaceWins) {
+    const Bytes mulrk = Rec(0x00BD, Cat({W({0, 4, 21}), D(0x3FF00000), W({22}), D((7u << 2) | 2), W({5})}));
+    const Bytes mulblank = Rec(0x00BE, W({1, 3, 23, 24, 4}));
+    const Bytes sheet = Cat({Number(0, 2, 1.5), RK(0, 2, (9u << 2) | 2), mulrk, mulblank,
+                             Rec(0x0205, Cat({W({1, 0, 15}), Bytes{1, 0}})), Rec(0x0205, Cat({W({1, 1, 15}), Bytes{7, 1}})),
+                             Rec(0x0201, W({1, 2, 20})), LabelSST(2, 0, 1)});
+    TWorkbook book;
+    LoadStream(book, StreamWithTexts({"zero", "one"}, sheet));
+    TCells& cells = book.WorkSheets(0)->Cells();
+    ASSERT_TRUE(cells.KeepsCellsAsBytes());
+    EXPECT_EQ(cells.CellRowCount(), 3);
+    EXPECT_EQ(cells.MaxCol(), 6);
+    EXPECT_EQ(cells.GetValue(0, 2).Value.AsDouble(), 1.5);  // the NUMBER came first
+    EXPECT_EQ(cells.GetValue(0, 4).Value.AsDouble(), 1.0);
+    EXPECT_EQ(cells.GetValue(0, 4).XF, 21);
+    EXPECT_EQ(cells.GetValue(0, 5).Value.AsDouble(), 7.0);
+    EXPECT_EQ(cells.GetValue(0, 5).XF, 22);
+    EXPECT_TRUE(cells.GetValue(1, 0).Value.AsBoolean());
+    EXPECT_EQ(cells.GetValue(1, 1).Value.AsString(), u"#DIV/0!");
+    EXPECT_TRUE(cells.GetValue(1, 2).Value.IsEmpty());
+    EXPECT_EQ(cells.GetValue(1, 2).XF, 20);
+    EXPECT_EQ(cells.GetValue(1, 4).XF, 24);
+    EXPECT_EQ(cells.GetValue(2, 0).Value.AsString(), u"one");
+    EXPECT_EQ(cells.GetValue(2, 1).XF, -1);  // no cell
+    EXPECT_EQ(FailureOf([&] { cells.GetValue(0, 256); }), FailureOf([&] { cells.CellList().GetValue(0, 256); }));
+
+    const std::vector<std::string> kept = ReadAll(cells);
+    cells.CellList();
+    EXPECT_FALSE(cells.KeepsCellsAsBytes());
+    EXPECT_EQ(ReadAll(cells), kept);
+}
+
+TEST(KeptCells, ARecordCellMakesTheCellsBeforeItRecordsAndKeepsTheOrderRead) {
+    TWorkbook book;
+    LoadStream(book, OneSheetStream(Cat({Number(0, 1, 5), RK(0, 1, (6u << 2) | 2), TextFormula(0, 0),
+                                         Rec(0x0207, Str8("abc")), Number(0, 2, 7), Number(0, 1, 8)})));
+    TCells& cells = book.WorkSheets(0)->Cells();
+    EXPECT_FALSE(cells.KeepsCellsAsBytes());
+    EXPECT_TRUE(cells.GetValue(0, 0).IsFormula);
+    EXPECT_EQ(cells.GetValue(0, 1).Value.AsDouble(), 5.0);
+    EXPECT_EQ(cells.GetValue(0, 2).Value.AsDouble(), 7.0);
+    EXPECT_EQ(cells.CellList().RowList(0)->Count(), 5u);
+}
+
+TEST(KeptCells, DamagedCellsFailAsTheirRecordsDo) {
+    struct Case {
+        Bytes Records;
+        const char* Failure;
+    };
+    const Case cases[] = {
+        {Rec(0x027E, W({0})), "Record with ID 0x27E is invalid"},
+        {Rec(0x00BD, W({0})), "Record with ID 0xBD is invalid"},
+        {LabelSST(0, 0, 2), "Error reading Excel records. File invalid"},
+        {Rec(0x00FD, W({0, 0, 15})), "Error reading record"},
+        {Cat({Number(0, 0, 1), Rec(0x0207, Str8("s"))}), "Error reading Excel records. File invalid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Failure);
+        TWorkbook book;
+        EXPECT_EQ(FailureOf([&] { LoadStream(book, StreamWithTexts({"a", "b"}, c.Records)); }), c.Failure);
+    }
+}
+
+TEST(KeptCells, ACellWithAContinueRecordBecomesARecordWithIt) {
+    const Bytes continued = Rec(0x003C, Bytes{1, 2, 3});
+    TWorkbook book;
+    LoadStream(book, OneSheetStream(Cat({Number(0, 0, 1), continued, Number(0, 1, 2)})));
+    TCells& cells = book.WorkSheets(0)->Cells();
+    EXPECT_FALSE(cells.KeepsCellsAsBytes());
+    EXPECT_EQ(cells.GetValue(0, 1).Value.AsDouble(), 2.0);
+    const auto sections = Sections(SaveStream(book));
+    std::vector<Bytes> records;
+    for (const TStreamRecord& r : sections[1]) records.push_back(Rec(r.Id, r.Data));
+    const auto at = std::find(records.begin(), records.end(), Number(0, 0, 1));
+    ASSERT_NE(at, records.end());
+    EXPECT_EQ(*(at + 1), continued);
+}
+
+TEST(KeptCells, AMultiCellRecordPastTheLastColumnBecomesRecords) {
+    // Columns 65535 and then 0: the split wraps, as the records always did.
+    const Bytes mulrk = Rec(0x00BD, Cat({W({0, 0xFFFF, 15}), D(0x3FF00000), W({15}), D((3u << 2) | 2), W({0})}));
+    TWorkbook book;
+    LoadStream(book, OneSheetStream(mulrk));
+    TCells& cells = book.WorkSheets(0)->Cells();
+    EXPECT_FALSE(cells.KeepsCellsAsBytes());
+    EXPECT_EQ(cells.GetValue(0, 0).Value.AsDouble(), 3.0);
+}
+
+TEST(KeptCells, TextCellsHoldTheirStringsAsRecordsDo) {
+    const Bytes sheet = Cat({LabelSST(0, 0, 0), LabelSST(0, 1, 0), LabelSST(1, 0, 1)});
+    TWorkbook book;
+    LoadStream(book, StreamWithTexts({"x", "y"}, sheet));
+    TSST& sst = book.Globals().SST();
+    TWorkSheet& ws = *book.WorkSheets(0);
+    const auto refsOf = [&](const std::u16string& text) {
+        for (int32_t i = 0; i < sst.Count(); ++i)
+            if (sst.EntryText(sst[i]) == text) return sst.Refs(sst[i]);
+        return -1;
+    };
+    ASSERT_TRUE(ws.Cells().KeepsCellsAsBytes());
+    EXPECT_EQ(refsOf(u"x"), 2);
+    EXPECT_EQ(refsOf(u"y"), 1);
+    ws.Cells().CellList();
+    EXPECT_EQ(refsOf(u"x"), 2);
+    EXPECT_EQ(refsOf(u"y"), 1);
+
+    TWorkbook other;
+    LoadStream(other, StreamWithTexts({"x", "y"}, sheet));
+    other.WorkSheets(0)->Clear();
+    TSST& otherSst = other.Globals().SST();
+    for (int32_t i = 0; i < otherSst.Count(); ++i) EXPECT_EQ(otherSst.Refs(otherSst[i]), 0);
+}

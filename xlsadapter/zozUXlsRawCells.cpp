@@ -1,0 +1,160 @@
+#include "zozUXlsRawCells.h"
+
+#include <algorithm>
+
+#include "zozUExcelRecords.h"
+#include "zozUXlsCellRecords.h"
+#include "zozUXlsSST.h"
+
+namespace zoz {
+namespace {
+
+constexpr size_t kOffMulFirstEntry = 4;
+constexpr size_t kMulFixedSize = kOffMulFirstEntry + 2;  // row, first column, last column
+constexpr size_t kMulRKEntrySize = 6;
+constexpr size_t kMulBlankEntrySize = 2;
+constexpr size_t kOffMulRKValue = 2;  // of an entry: XF, then the RK value
+
+// The cells a multi-cell record stands for, as its split gives them.
+size_t MulCount(size_t aDataSize, size_t aEntrySize) {
+    return aDataSize >= kMulFixedSize ? (aDataSize - kMulFixedSize) / aEntrySize : 0;
+}
+
+}  // namespace
+
+bool TRawCells::Keeps(uint16_t aId) noexcept {
+    switch (aId) {
+        case xlr_LABELSST:
+        case TRKRecord::kId:
+        case TNumberRecord::kId:
+        case TBoolErrRecord::kId:
+        case TBlankRecord::kId:
+        case TMulRKRecord::kId:
+        case TMulBlankRecord::kId:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TRawCells::Add(uint16_t aId, TByteSpan aData, TSST& aSST) {
+    // As a row/column record refuses it when made.
+    if (aData.size() < 4) Raise(Msg::ErrInvalidRecordId, aId);
+    const uint16_t row = GetWord(aData, TBaseRowColRecord::kOffRow);
+    const uint16_t col = GetWord(aData, TBaseRowColRecord::kOffColumn);
+    size_t count = 1;
+    if (aId == TMulRKRecord::kId) count = MulCount(aData.size(), kMulRKEntrySize);
+    if (aId == TMulBlankRecord::kId) count = MulCount(aData.size(), kMulBlankEntrySize);
+    if (count > 0 && col + (count - 1) > 0xFFFF) return false;
+    XlsCheck(FBytes.size() + aData.size() <= UINT32_MAX);
+
+    uint32_t entry = 0;
+    if (aId == xlr_LABELSST) {
+        entry = TLabelSSTRecord::ReferenceEntry(aSST, aData);
+        FSST = &aSST;
+    }
+    FCells.push_back({static_cast<uint32_t>(FBytes.size()), static_cast<uint16_t>(aData.size()), aId, row, col,
+                      static_cast<uint16_t>(count), entry});
+    FBytes.insert(FBytes.end(), aData.begin(), aData.end());
+    if (count > 0) {
+        FRowCount = std::max<int32_t>(FRowCount, row + 1);
+        FMaxCol = std::max<int32_t>(FMaxCol, static_cast<int32_t>(col + count));
+    }
+    FRowStart.clear();
+    FOrder.clear();
+    return true;
+}
+
+void TRawCells::Index() {
+    FRowStart.assign(static_cast<size_t>(FRowCount) + 1, 0);
+    for (size_t i = FTaken; i < FCells.size(); ++i)
+        if (FCells[i].Count > 0) ++FRowStart[FCells[i].Row + 1];
+    for (size_t r = 1; r < FRowStart.size(); ++r) FRowStart[r] += FRowStart[r - 1];
+    FOrder.assign(FRowStart.back(), 0);
+    std::vector<uint32_t> next(FRowStart.begin(), FRowStart.end() - 1);
+    for (size_t i = FTaken; i < FCells.size(); ++i)
+        if (FCells[i].Count > 0) FOrder[next[FCells[i].Row]++] = static_cast<uint32_t>(i);
+}
+
+void TRawCells::Clear() noexcept {
+    if (FSST != nullptr)
+        for (size_t i = FTaken; i < FCells.size(); ++i)
+            if (FCells[i].Id == xlr_LABELSST) FSST->Release(FCells[i].Entry);
+    FBytes.clear();
+    FCells.clear();
+    FTaken = 0;
+    FRowCount = 0;
+    FMaxCol = 0;
+    FRowStart.clear();
+    FOrder.clear();
+}
+
+bool TRawCells::RowSpan(int32_t aRow, uint16_t& aMinCol, uint16_t& aMaxCol) const {
+    XlsCheck(FRowStart.size() == static_cast<size_t>(FRowCount) + 1);
+    if (aRow < 0 || aRow >= RowCount()) return false;
+    const auto r = static_cast<size_t>(aRow);
+    if (FRowStart[r + 1] == FRowStart[r]) return false;
+    aMinCol = 0xFFFF;
+    aMaxCol = 0;
+    for (uint32_t k = FRowStart[r]; k < FRowStart[r + 1]; ++k) {
+        const TCell& c = FCells[FOrder[k]];
+        aMinCol = std::min(aMinCol, c.FirstCol);
+        aMaxCol = std::max(aMaxCol, static_cast<uint16_t>(c.FirstCol + (c.Count - 1)));
+    }
+    return true;
+}
+
+bool TRawCells::Read(int32_t aRow, int32_t aCol, TXlsCellValue& aValue) const {
+    XlsCheck(FRowStart.size() == static_cast<size_t>(FRowCount) + 1);
+    if (aRow < 0 || aRow >= RowCount()) return false;
+    const auto r = static_cast<size_t>(aRow);
+    for (uint32_t k = FRowStart[r]; k < FRowStart[r + 1]; ++k) {
+        const TCell& c = FCells[FOrder[k]];
+        if (aCol >= c.FirstCol && aCol < c.FirstCol + c.Count) {
+            aValue = ValueOf(c, static_cast<uint16_t>(aCol));
+            return true;
+        }
+    }
+    return false;
+}
+
+TXlsCellValue TRawCells::ValueOf(const TCell& aCell, uint16_t aCol) const {
+    const TByteSpan data = DataOf(aCell);
+    TXlsCellValue value;
+    const size_t i = aCol - aCell.FirstCol;
+    switch (aCell.Id) {
+        case TMulRKRecord::kId: {
+            const size_t entry = kOffMulFirstEntry + i * kMulRKEntrySize;
+            value.Value = TVariant::FromDouble(DecodeRK(GetCardinal(data, entry + kOffMulRKValue)));
+            value.XF = GetWord(data, entry);
+            return value;
+        }
+        case TMulBlankRecord::kId:
+            value.XF = GetWord(data, kOffMulFirstEntry + i * kMulBlankEntrySize);
+            return value;
+        case xlr_LABELSST:
+            value.Value = TVariant::FromString(FSST->EntryText(aCell.Entry));
+            break;
+        case TRKRecord::kId:
+            value.Value = TRKRecord::ValueOf(data);
+            break;
+        case TNumberRecord::kId:
+            value.Value = TNumberRecord::ValueOf(data);
+            break;
+        case TBoolErrRecord::kId:
+            value.Value = TBoolErrRecord::ValueOf(data);
+            break;
+        default:  // BLANK
+            break;
+    }
+    value.XF = GetWord(data, TCellRecord::kOffXF);
+    return value;
+}
+
+std::unique_ptr<TBaseRecord> TRawCells::MakeRecord(const TCell& aCell) const {
+    std::unique_ptr<TBaseRecord> record = CreateRecord(aCell.Id, TRecordData(DataOf(aCell)));
+    if (aCell.Id == xlr_LABELSST) static_cast<TLabelSSTRecord&>(*record).AdoptEntry(FSST, aCell.Entry);
+    return record;
+}
+
+}  // namespace zoz

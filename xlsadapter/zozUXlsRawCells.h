@@ -1,0 +1,91 @@
+// The value cells of a loaded sheet kept as the bytes they were read from:
+// LABELSST, RK, NUMBER, BOOLERR, BLANK, MULRK and MULBLANK. A sheet that is
+// only read (the common case: open, show, close) then never builds a record
+// object per cell. Reading a cell here gives what the record the loader
+// would have made gives; TCells turns the bytes into those records, in the
+// order read, before anything else touches its cells.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "zozUXlsBaseRecords.h"
+
+namespace zoz {
+
+class TSST;
+
+class TRawCells {
+public:
+    // Record identifiers that can be kept as bytes.
+    static bool Keeps(uint16_t aId) noexcept;
+
+    TRawCells() = default;
+    TRawCells(const TRawCells&) = delete;
+    TRawCells& operator=(const TRawCells&) = delete;
+    // Text cells give their SST references back.
+    ~TRawCells() { Clear(); }
+
+    bool IsEmpty() const noexcept { return FCells.empty(); }
+    // Appends a record of a kept identifier. A record shorter than row,
+    // column and XF fails with "Record with ID 0x%x is invalid" and a text
+    // cell takes a reference to its SST entry now, as loading the record
+    // does. Returns false, keeping nothing, for a multi-cell record whose
+    // columns run past the last column number: that one has to be a record.
+    bool Add(uint16_t aId, TByteSpan aData, TSST& aSST);
+    // Builds the row index that reading needs; Add undoes it.
+    void Index();
+    void Clear() noexcept;
+
+    // One past the last row holding a cell (0 without cells).
+    int32_t RowCount() const noexcept { return FRowCount; }
+    // One past the last column holding a cell (0 without cells).
+    int32_t MaxCol() const noexcept { return FMaxCol; }
+    // The first cell read at the position, as TCellList::GetValue reads it;
+    // false when there is none. Needs the index.
+    bool Read(int32_t aRow, int32_t aCol, TXlsCellValue& aValue) const;
+    // The smallest and largest column of the row's cells; false for a row
+    // without cells. Needs the index.
+    bool RowSpan(int32_t aRow, uint16_t& aMinCol, uint16_t& aMaxCol) const;
+
+    // Hands every record over as the object the loader makes of it (text
+    // cells attached to their entries), in the order read, and empties.
+    template <class TTake>
+    void TakeAll(TTake&& aTake) {
+        while (FTaken < FCells.size()) {
+            std::unique_ptr<TBaseRecord> record = MakeRecord(FCells[FTaken]);
+            ++FTaken;  // the record holds the text cell's reference now
+            aTake(std::move(record));
+        }
+        Clear();
+    }
+
+private:
+    struct TCell {
+        uint32_t Offset;  // of the data in FBytes
+        uint16_t Size;
+        uint16_t Id;
+        uint16_t Row;
+        uint16_t FirstCol;
+        uint16_t Count;    // cells it stands for
+        uint32_t Entry;    // SST entry of a text cell
+    };
+
+    TByteSpan DataOf(const TCell& aCell) const { return TByteSpan(FBytes).subspan(aCell.Offset, aCell.Size); }
+    std::unique_ptr<TBaseRecord> MakeRecord(const TCell& aCell) const;
+    TXlsCellValue ValueOf(const TCell& aCell, uint16_t aCol) const;
+
+    TSST* FSST = nullptr;
+    std::vector<uint8_t> FBytes;
+    std::vector<TCell> FCells;  // in the order read
+    size_t FTaken = 0;          // cells already handed over
+    int32_t FRowCount = 0;
+    int32_t FMaxCol = 0;
+    // Row index: the cells of row r are FOrder[FRowStart[r] .. FRowStart[r + 1]),
+    // in the order read.
+    std::vector<uint32_t> FRowStart;
+    std::vector<uint32_t> FOrder;
+};
+
+}  // namespace zoz
