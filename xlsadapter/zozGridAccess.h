@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "zozUBinary.h"
@@ -156,6 +157,12 @@ public:
     // ---- Texts: both go through the base cell of a merged range ----
     virtual WideString GetCell(int col, int row) const = 0;
     virtual void SetCell(int col, int row, WideString text) = 0;
+    // Texts of cells of one row, ascending by column, taken: the same as
+    // SetCell for each of them, which is what it does unless the grid has a
+    // faster way.
+    virtual void SetRowCells(int row, std::vector<std::pair<int, WideString>> cells) {
+        for (auto& [col, text] : cells) SetCell(col, row, std::move(text));
+    }
 
     // ---- Counts ----
     virtual int ColCount() const = 0;

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "zozGridBands.h"
 #include "zozGridColorMatch.h"
 #include "zozGridExcel.h"
 #include "zozGridPictures.h"
@@ -22,11 +28,65 @@ bool IsPaletteIndex(int32_t index) {
     return index >= TPaletteMatcher::kFirstIndex && index <= TPaletteMatcher::kLastIndex;
 }
 
+// The cell formats by XF index, read from the file once and shared by the
+// threads that render rows; one thread reads from the file at a time.
+class TSharedFormats {
+public:
+    explicit TSharedFormats(TExcelFile& file) : FFile(file) {}
+
+    const TCellFormat& Get(int32_t xf) {
+        std::lock_guard lock(FLock);
+        const auto index = static_cast<size_t>(xf);
+        if (index >= FFormats.size()) FFormats.resize(index + 1);
+        std::unique_ptr<TCellFormat>& slot = FFormats[index];
+        if (!slot) slot = std::make_unique<TCellFormat>(FFile.GetFormatList(xf));
+        return *slot;
+    }
+
+private:
+    TExcelFile& FFile;
+    std::mutex FLock;
+    std::vector<std::unique_ptr<TCellFormat>> FFormats;
+};
+
+// One thread's look-up of the shared formats: a format seen before is found
+// without taking the lock.
+class TFormatCache {
+public:
+    explicit TFormatCache(TSharedFormats& shared) : FShared(shared) {}
+
+    const TCellFormat& Get(int32_t xf) {
+        const auto index = static_cast<size_t>(xf);
+        if (index >= FSeen.size()) FSeen.resize(index + 1, nullptr);
+        if (FSeen[index] == nullptr) FSeen[index] = &FShared.Get(xf);
+        return *FSeen[index];
+    }
+
+private:
+    TSharedFormats& FShared;
+    std::vector<const TCellFormat*> FSeen;
+};
+
+// The texts of one row's cells by sheet column, and what stopped it short.
+struct TRenderedRow {
+    std::vector<std::pair<int, WideString>> Cells;
+    std::exception_ptr Failure;  // raised by the cell after the last one rendered
+};
+
+// Rows rendered before they go to the grid, and how many at a time: on one
+// thread in small runs, so that progress keeps moving; on several in large
+// ones, each band big enough to be worth a thread.
+constexpr int kSerialRunRows = 1024;
+constexpr int kParallelRunRows = 16384;
+constexpr long long kCellsPerThread = 32768;
+constexpr unsigned kMaxRenderThreads = 8;
+
 class TSheetImporter {
 public:
     TSheetImporter(TExcelFile& file, TGridAccess& grid, const TGridIOOptions& options,
                    const TGridSheetImportSettings& settings)
-        : FFile(file), FGrid(grid), FOptions(options), FSettings(settings), FAt(settings.Placement) {}
+        : FFile(file), FGrid(grid), FOptions(options), FSettings(settings), FAt(settings.Placement),
+          FSharedFormats(file), FFormats(FSharedFormats) {}
 
     void Run() {
         TGridUpdateScope update(FGrid);
@@ -50,7 +110,8 @@ public:
 
         FLastRow = std::min(maxRow, FAt.SheetRow(FGrid.RowCount() - 1));
         FLastCol = std::min(maxCol, FAt.SheetCol(FGrid.ColCount() - 1));
-        FColFormats.assign(static_cast<size_t>(std::max(FLastCol + 1, 0)), std::nullopt);
+        FColFormats.assign(static_cast<size_t>(std::max(FLastCol + 1, 0)), -1);
+        for (int j = FAt.XlsStartCol; j <= FLastCol; ++j) FColFormats[static_cast<size_t>(j)] = FFile.GetColumnFormat(j);
         ImportRows();
         ImportColumns();
         ImportCells();
@@ -90,20 +151,96 @@ private:
     }
 
     void ImportCells() {
+        if (!FProperties && !FOptions.ImportLockedCellsAsReadonly) return ImportRowTexts();
         const int rowCount = FLastRow - FAt.XlsStartRow;
         for (int r = FAt.XlsStartRow; r <= FLastRow; ++r) {
-            FRowFormat.reset();
+            std::optional<int32_t> rowFormat;
             const int row = FAt.TableRow(r);
-            for (int j = FAt.XlsStartCol; j <= FLastCol; ++j) ImportCell(r, j, FAt.TableCol(j), row);
+            for (int j = FAt.XlsStartCol; j <= FLastCol; ++j) ImportCell(r, j, FAt.TableCol(j), row, rowFormat);
             if (FProperties) ImportComments(r, row);
             if (FSettings.OnRow) FSettings.OnRow(rowCount, r - FAt.XlsStartRow);
         }
     }
 
-    void ImportCell(int r, int j, int col, int row) {
+    // Without cell properties a cell gives the grid its text and merged range
+    // only: runs of rows are rendered first, in bands on several threads when
+    // the file allows reading from them at once, and then go to the grid a
+    // row at a time, in order, as the cell by cell import would have put
+    // them, up to the cell that failed.
+    void ImportRowTexts() {
+        const int rowCount = FLastRow - FAt.XlsStartRow;
+        const int threads = RenderThreads();
+        const int runRows = threads > 1 ? kParallelRunRows : kSerialRunRows;
+        for (int first = FAt.XlsStartRow; first <= FLastRow; first += runRows) {
+            const int last = std::min(FLastRow, first + runRows - 1);
+            std::vector<TRenderedRow> rendered(static_cast<size_t>(last - first + 1));
+            ForEachBand(first, last, threads, [&](int a, int b) { RenderRows(a, b, first, rendered); });
+            for (int r = first; r <= last; ++r) CommitRow(r, rendered[static_cast<size_t>(r - first)], rowCount);
+        }
+    }
+
+    int RenderThreads() {
+        const long long cells =
+            static_cast<long long>(FLastRow - FAt.XlsStartRow + 1) * std::max(FLastCol - FAt.XlsStartCol + 1, 0);
+        if (cells < 2 * kCellsPerThread || !FFile.CellReadsAreConcurrent()) return 1;
+        const unsigned available = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxRenderThreads);
+        return static_cast<int>(std::min<long long>(available, cells / kCellsPerThread));
+    }
+
+    // Renders rows first..last into rendered (indexed from base); stops at
+    // the first failure, which the row keeps. Runs on any thread.
+    void RenderRows(int first, int last, int base, std::vector<TRenderedRow>& rendered) noexcept {
+        TFormatCache formats(FSharedFormats);
+        for (int r = first; r <= last; ++r) {
+            TRenderedRow& row = rendered[static_cast<size_t>(r - base)];
+            try {
+                std::optional<int32_t> rowFormat;
+                row.Cells.reserve(static_cast<size_t>(std::max(FLastCol - FAt.XlsStartCol + 1, 0)));
+                for (int j = FAt.XlsStartCol; j <= FLastCol; ++j) {
+                    const TXlsCellValue cell = FFile.GetCellValueX(r, j);
+                    const TCellFormat& format =
+                        formats.Get(cell.XF >= 0 ? cell.XF : InheritedFormatIndex(r, j, rowFormat));
+                    TFormatColor color = 0;
+                    TFormattedText shown = FormatCellValue(cell.Value, format.Format, FDates1904, color);
+                    row.Cells.emplace_back(j, CellText(cell.Value, shown));
+                }
+            } catch (...) {
+                row.Failure = std::current_exception();
+                return;
+            }
+        }
+    }
+
+    void CommitRow(int r, TRenderedRow& rendered, int rowCount) {
+        const int row = FAt.TableRow(r);
+        std::vector<std::pair<int, WideString>>& cells = rendered.Cells;
+        size_t kept = 0;
+        for (auto& [j, text] : cells) {
+            const int col = FAt.TableCol(j);
+            if (FAnyMerged) {
+                const TXlsCellRange merged = FFile.GetCellMergedBounds(r, j);
+                if (merged.Left != j || merged.Top != r) continue;
+                if (merged.Right > merged.Left || merged.Bottom > merged.Top)
+                    FGrid.Merge(col, row, merged.Right - merged.Left + 1, merged.Bottom - merged.Top + 1);
+            }
+            cells[kept++] = {col, std::move(text)};
+        }
+        cells.resize(kept);
+        FGrid.SetRowCells(row, std::move(cells));
+        if (rendered.Failure) std::rethrow_exception(rendered.Failure);
+        if (FSettings.OnRow) FSettings.OnRow(rowCount, r - FAt.XlsStartRow);
+    }
+
+    // The text a cell puts into the grid.
+    WideString CellText(const TVariant& value, TFormattedText& shown) const {
+        if (FOptions.ImportCellFormats) return TableLineEnds(std::move(shown.Text), FSettings.UseUnicode);
+        return TypedText(value, shown);
+    }
+
+    void ImportCell(int r, int j, int col, int row, std::optional<int32_t>& rowFormat) {
         // The cell's value and format index in one look-up.
         TXlsCellValue cell = FFile.GetCellValueX(r, j);
-        const TCellFormat& format = Format(cell.XF >= 0 ? cell.XF : InheritedFormatIndex(r, j));
+        const TCellFormat& format = Format(cell.XF >= 0 ? cell.XF : InheritedFormatIndex(r, j, rowFormat));
         // Without merged ranges every cell is its own range: no look-up per cell.
         const TXlsCellRange merged = FAnyMerged ? FFile.GetCellMergedBounds(r, j) : TXlsCellRange{j, r, j, r};
         if (merged.Left != j || merged.Top != r) return;
@@ -124,10 +261,7 @@ private:
         TFormatColor color = fontColor;
         TFormattedText shown = FormatCellValue(value, format.Format, FDates1904, color);
         if (FProperties && color != fontColor) FGrid.SetCellFontColor(col, row, static_cast<TGridColor>(color));
-        if (FOptions.ImportCellFormats)
-            FGrid.SetCell(col, row, TableLineEnds(std::move(shown.Text), FSettings.UseUnicode));
-        else
-            FGrid.SetCell(col, row, TypedText(value, shown));
+        FGrid.SetCell(col, row, CellText(value, shown));
     }
 
     // Font, fill and rotation; returns the font colour.
@@ -215,26 +349,16 @@ private:
         }
     }
 
-    // The format of a cell without one of its own: its row's, else its
-    // column's, else the default one.
-    int32_t InheritedFormatIndex(int r, int j) {
-        if (!FRowFormat) FRowFormat = FFile.GetRowFormat(r);
-        int32_t xf = *FRowFormat;
-        if (xf <= 0) {
-            std::optional<int32_t>& column = FColFormats[static_cast<size_t>(j)];
-            if (!column) column = FFile.GetColumnFormat(j);
-            xf = *column;
-        }
+    // The format of a cell without one of its own: its row's (read once per
+    // row into rowFormat), else its column's, else the default one.
+    int32_t InheritedFormatIndex(int r, int j, std::optional<int32_t>& rowFormat) const {
+        if (!rowFormat) rowFormat = FFile.GetRowFormat(r);
+        int32_t xf = *rowFormat;
+        if (xf <= 0) xf = FColFormats[static_cast<size_t>(j)];
         return xf < 0 ? FDefaultFormat : xf;
     }
 
-    const TCellFormat& Format(int32_t xf) {
-        const auto index = static_cast<size_t>(xf);
-        if (index >= FFormats.size()) FFormats.resize(index + 1);
-        std::optional<TCellFormat>& slot = FFormats[index];
-        if (!slot) slot = FFile.GetFormatList(xf);
-        return *slot;
-    }
+    const TCellFormat& Format(int32_t xf) { return FFormats.Get(xf); }
 
     TGridColor Palette(int32_t index) {
         std::optional<TGridColor>& slot = FPalette[static_cast<size_t>(index)];
@@ -261,9 +385,9 @@ private:
     TGridMargins FMargins;
     int FLastRow = 0;
     int FLastCol = 0;
-    std::optional<int32_t> FRowFormat;                 // of the row being imported
-    std::vector<std::optional<int32_t>> FColFormats;   // by sheet column
-    std::vector<std::optional<TCellFormat>> FFormats;  // by XF index
+    std::vector<int32_t> FColFormats;  // by sheet column
+    TSharedFormats FSharedFormats;
+    TFormatCache FFormats;  // the importing thread's
     std::array<std::optional<TGridColor>, TPaletteMatcher::kLastIndex + 1> FPalette;
 };
 

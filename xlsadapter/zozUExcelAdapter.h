@@ -341,6 +341,11 @@ public:
     // system. Color is the colour the text starts with and receives the one
     // the format asks for.
     virtual WideString FormatValue1904(const TVariant& V, const WideString& Format, int32_t& Color) = 0;
+
+    // True when GetCellValueX and GetRowFormat of the active sheet may be
+    // called from several threads at once while nothing else but
+    // GetFormatList (called by one thread at a time) is.
+    virtual bool CellReadsAreConcurrent() { return false; }
 };
 
 }  // namespace zoz

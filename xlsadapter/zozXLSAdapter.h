@@ -308,6 +308,9 @@ public:
     TXlsCellRange GetAutoFilterRange() override;
     int32_t DefaultFormatId() override;
     WideString FormatValue1904(const TVariant& V, const WideString& Format, int32_t& Color) override;
+    // While the sheet's cells are kept as the bytes read, reading them
+    // changes nothing.
+    bool CellReadsAreConcurrent() override;
 
     // ---- Beyond the file interface ----
 

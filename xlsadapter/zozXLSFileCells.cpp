@@ -74,6 +74,11 @@ WideString TXLSFile::FormatValue1904(const TVariant& V, const WideString& Format
 
 int32_t TXLSFile::DefaultFormatId() { return 15; }
 
+bool TXLSFile::CellReadsAreConcurrent() {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    return sheet != nullptr && sheet->Cells().KeepsCellsAsBytes();
+}
+
 // ---- Typed cell texts ----
 
 void TXLSFile::SetCellString(int32_t aRow, int32_t aCol, const WideString& Text, const WideString& DateFormat,

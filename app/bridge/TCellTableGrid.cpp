@@ -85,6 +85,10 @@ TCellTable& TCellTableGrid::Writable() {
 zoz::WideString TCellTableGrid::GetCell(int col, int row) const { return FTable.Cells(col, row); }
 void TCellTableGrid::SetCell(int col, int row, zoz::WideString text) { Writable().SetCells(col, row, std::move(text)); }
 
+void TCellTableGrid::SetRowCells(int row, std::vector<std::pair<int, zoz::WideString>> cells) {
+    Writable().SetRowTexts(row, std::move(cells));
+}
+
 int TCellTableGrid::ColCount() const { return FTable.ColCount(); }
 int TCellTableGrid::RowCount() const { return FTable.RowCount(); }
 void TCellTableGrid::SetColCount(int count) { Writable().SetColCount(count); }

@@ -25,6 +25,7 @@ public:
 
     zoz::WideString GetCell(int col, int row) const override;
     void SetCell(int col, int row, zoz::WideString text) override;
+    void SetRowCells(int row, std::vector<std::pair<int, zoz::WideString>> cells) override;
 
     int ColCount() const override;
     int RowCount() const override;

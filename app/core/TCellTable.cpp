@@ -81,6 +81,21 @@ void TCellTable::SetCells(int col, int row, std::u16string text) {
     if (changed) Changed(TTableChange::Texts);
 }
 
+void TCellTable::SetRowTexts(int row, std::vector<std::pair<int, std::u16string>> texts) {
+    const auto ascending = [](const auto& a, const auto& b) { return a.first >= b.first; };
+    const TRowData* data = FRows.Find(row);
+    if (!FMerges.empty() || (data && !data->Texts.empty()) ||
+        std::adjacent_find(texts.begin(), texts.end(), ascending) != texts.end()) {
+        for (auto& [col, text] : texts) SetCells(col, row, std::move(text));
+        return;
+    }
+    std::erase_if(texts, [](const auto& cell) { return cell.second.empty(); });
+    if (texts.empty()) return;
+    FRows.Get(row).Texts = std::move(texts);
+    FRows.Settle(row);
+    Changed(TTableChange::Texts);
+}
+
 void TCellTable::ClearAll() {
     bool changed = FRows.EditAll([](TRowData& data) {
         const bool had = !data.Texts.empty();

@@ -186,6 +186,9 @@ public:
     // Texts. Both go through the base cell of a merged range.
     const std::u16string& Cells(int col, int row) const;  // never allocates
     void SetCells(int col, int row, std::u16string text);
+    // SetCells for several cells of one row, ascending by column; into a row
+    // without texts, away from merged ranges, they go in as one.
+    void SetRowTexts(int row, std::vector<std::pair<int, std::u16string>> texts);
 
     int ColCount() const { return FColCount; }
     int RowCount() const { return FRowCount; }

@@ -304,6 +304,39 @@ TEST_F(ImportTest, ProgressIsReportedAfterEveryRow) {
         EXPECT_EQ(calls[i], (std::array<int, 4>{3, 71, static_cast<int>(i), 1}));
 }
 
+TEST_F(ImportTest, ALargeSheetImportsOnSeveralThreadsAsCellByCell) {
+    // Without cell properties the rows are rendered in bands, on several
+    // threads for a sheet this size; locked cells as read-only make the
+    // import go cell by cell. Texts and progress must not differ.
+    const auto import = [&](bool cellByCell, std::vector<int>& progress) {
+        auto table = std::make_unique<TCellTable>(InputShape());
+        TBoundBridge bridge(*table);
+        bridge.IO.Options.ImportLockedCellsAsReadonly = cellByCell;
+        bridge.IO.OnProgress = [&](zoz::TGridExcelIO&, int, int, int currentRow, int) {
+            progress.push_back(currentRow);
+        };
+        bridge.IO.XLSImport(WideDataPath("corpus/perf/big65535-xlwt.xls"));
+        return table;
+    };
+    std::vector<int> bandProgress;
+    std::vector<int> cellProgress;
+    const auto inBands = import(false, bandProgress);
+    const auto byCell = import(true, cellProgress);
+    ASSERT_EQ(inBands->RowCount(), 65536);
+    ASSERT_EQ(inBands->ColCount(), 8);
+    size_t differences = 0;
+    for (int r = 0; r < inBands->RowCount(); ++r)
+        for (int c = 0; c < inBands->ColCount(); ++c)
+            if (inBands->Cells(c, r) != byCell->Cells(c, r) && ++differences < 5)
+                ADD_FAILURE() << "cell " << c << "," << r;
+    EXPECT_EQ(differences, 0u);
+    EXPECT_EQ(inBands->Cells(0, 5), u"N83744");
+    EXPECT_EQ(inBands->Cells(2, 5), u"-127.60");
+    EXPECT_EQ(bandProgress, cellProgress);
+    ASSERT_EQ(bandProgress.size(), 65536u);
+    EXPECT_EQ(bandProgress.back(), 65535);
+}
+
 TEST_F(ImportTest, TheWholeTableEndsBottomAligned) {
     TCellTable table(InputShape());
     ASSERT_NE(table.Appearance().VertAlignment, tower2pad::TVertAlign::Bottom);

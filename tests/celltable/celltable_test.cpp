@@ -78,6 +78,40 @@ TEST(CellTableTexts, ARowBlockEmptiedAndFilledAgainKeepsItsTexts) {
     EXPECT_EQ(t.Cells(1, 280), u"");
 }
 
+TEST(CellTableTexts, ARowOfTextsIsSetAsCellByCell) {
+    using TRowTexts = std::vector<std::pair<int, std::u16string>>;
+    struct Case {
+        const char* Name;
+        bool RowHasText;
+        bool Merged;
+        TRowTexts Texts;
+    };
+    const Case cases[] = {
+        {"into an empty row", false, false, {{0, u"a"}, {2, u""}, {3, u"d"}}},
+        {"into a row with texts", true, false, {{0, u"a"}, {1, u""}, {3, u"d"}}},
+        {"across a merged range", false, true, {{0, u"a"}, {1, u"b"}, {3, u"d"}}},
+        {"out of column order", false, false, {{3, u"d"}, {0, u"a"}}},
+        {"twice in one column", false, false, {{1, u"x"}, {1, u"y"}}},
+        {"nothing but empty texts", false, false, {{0, u""}, {4, u""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCellTable byRow({6, 4});
+        TCellTable byCell({6, 4});
+        for (TCellTable* t : {&byRow, &byCell}) {
+            if (c.RowHasText) t->SetCells(1, 2, u"old");
+            if (c.Merged) t->Merge(0, 1, 2, 2);
+        }
+        int notifications = 0;
+        byRow.SetOnChange([&](TTableChanges) { ++notifications; });
+        byRow.SetRowTexts(2, c.Texts);
+        for (const auto& [col, text] : c.Texts) byCell.SetCells(col, 2, text);
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 6; ++col) EXPECT_EQ(byRow.Cells(col, r), byCell.Cells(col, r)) << col << "," << r;
+        EXPECT_LE(notifications, static_cast<int>(c.Texts.size()));
+    }
+}
+
 TEST(CellTableTexts, WritesOutsideTheBoundsAreKeptButNotInBounds) {
     TCellTable t({10, 200, 1, 3});
     struct Case {
