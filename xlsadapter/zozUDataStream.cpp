@@ -14,6 +14,21 @@ void TMemoryDataInput::ReadMem(void* buffer, int32_t count) {
     FPos += count;
 }
 
+std::span<const uint8_t> TStreamImageInput::Take(int32_t count) {
+    if (count <= 0) return {};
+    const int64_t end = FPos + count;
+    if (end > FLength) Raise(Msg::ErrEndOfStream, end - FLength);
+    if (end > static_cast<int64_t>(FBytes->size())) std::rethrow_exception(FFailure);
+    const std::span<const uint8_t> view(FBytes->data() + FPos, static_cast<size_t>(count));
+    FPos = end;
+    return view;
+}
+
+void TStreamImageInput::ReadMem(void* buffer, int32_t count) {
+    const std::span<const uint8_t> view = Take(count);
+    if (!view.empty()) std::memcpy(buffer, view.data(), view.size());
+}
+
 void TMemoryDataOutput::WriteMem(const void* buffer, size_t count) {
     const auto* p = static_cast<const uint8_t*>(buffer);
     FBytes.insert(FBytes.end(), p, p + count);

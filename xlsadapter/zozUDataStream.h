@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -47,6 +49,32 @@ public:
 
 private:
     std::span<const uint8_t> FBytes;
+    int64_t FPos = 0;
+};
+
+// Bytes several owners keep alive together.
+using TSharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+// A stream read into memory before its records are, so that readers may
+// keep views into it. Where the stream could not be read any further, the
+// bytes end and reading past them raises what reading the stream raised
+// there; otherwise they are the whole stream.
+class TStreamImageInput final : public TDataInput {
+public:
+    TStreamImageInput(TSharedBytes aBytes, int64_t aLength, std::exception_ptr aFailure)
+        : FBytes(std::move(aBytes)), FLength(aLength), FFailure(std::move(aFailure)) {}
+    void ReadMem(void* buffer, int32_t count) override;
+    bool NextEof(int32_t count) const override { return FPos + static_cast<int64_t>(count) >= FLength; }
+    int64_t Position() const override { return FPos; }
+    int64_t Length() const override { return FLength; }
+    // The next count bytes, read as ReadMem reads them, as a view into Bytes.
+    std::span<const uint8_t> Take(int32_t count);
+    const TSharedBytes& Bytes() const noexcept { return FBytes; }
+
+private:
+    TSharedBytes FBytes;
+    int64_t FLength;
+    std::exception_ptr FFailure;
     int64_t FPos = 0;
 };
 

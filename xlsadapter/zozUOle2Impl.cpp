@@ -177,6 +177,30 @@ void TOle2File::ReadMem(void* aBuffer, int32_t Count) {
     else ReadSmall(dest, static_cast<size_t>(Count));
 }
 
+TStreamImageInput TOle2File::ReadStreamImage() {
+    const int64_t length = Length();
+    auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(length - FStreamPos));
+    const int64_t unit = FDIR != nullptr && FDIR->ulSize() >= FHeader->ulMiniSectorCutoff()
+                             ? FHeader->SectorSize()
+                             : FHeader->MiniSectorSize();
+    std::exception_ptr failure;
+    size_t done = 0;
+    try {
+        while (done < bytes->size()) {
+            // Up to the next sector boundary, so that a sector that cannot
+            // be read stops the image where it starts.
+            const auto n = static_cast<int32_t>(std::min<int64_t>(unit - (FStreamPos % unit),
+                                                                  static_cast<int64_t>(bytes->size() - done)));
+            ReadMem(bytes->data() + done, n);
+            done += static_cast<size_t>(n);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+        bytes->resize(done);
+    }
+    return TStreamImageInput(std::move(bytes), length, failure);
+}
+
 void TOle2File::ReadRegular(uint8_t* dest, size_t count) {
     const uint32_t sectorSize = FHeader->SectorSize();
     const auto firstSector = static_cast<uint32_t>(FStreamPos >> FHeader->uSectorShift());

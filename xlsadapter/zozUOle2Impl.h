@@ -34,6 +34,9 @@ public:
     // case) the current stream and rewinds it.
     void SelectStream(std::u16string_view StreamName);
     void ReadMem(void* aBuffer, int32_t Count) override;
+    // The rest of the selected stream, read into memory a sector at a time up
+    // to the first sector that cannot be read.
+    TStreamImageInput ReadStreamImage();
     bool NextEof(int32_t Count) const override;
     // The read position, or in write mode the bytes of the new stream so far.
     int64_t Position() const override;

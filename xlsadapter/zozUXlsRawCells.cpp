@@ -37,7 +37,7 @@ bool TRawCells::Keeps(uint16_t aId) noexcept {
     }
 }
 
-bool TRawCells::Add(uint16_t aId, TByteSpan aData, TSST& aSST) {
+bool TRawCells::Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedBytes* aSource) {
     // As a row/column record refuses it when made.
     if (aData.size() < 4) Raise(Msg::ErrInvalidRecordId, aId);
     const uint16_t row = GetWord(aData, TBaseRowColRecord::kOffRow);
@@ -46,16 +46,28 @@ bool TRawCells::Add(uint16_t aId, TByteSpan aData, TSST& aSST) {
     if (aId == TMulRKRecord::kId) count = MulCount(aData.size(), kMulRKEntrySize);
     if (aId == TMulBlankRecord::kId) count = MulCount(aData.size(), kMulBlankEntrySize);
     if (count > 0 && col + (count - 1) > 0xFFFF) return false;
-    XlsCheck(FBytes.size() + aData.size() <= UINT32_MAX);
+    // A view when the record lies in the source that every view refers to.
+    const bool inSource = aSource != nullptr && *aSource != nullptr && (FSource == nullptr || FSource == *aSource) &&
+                          aData.data() >= (*aSource)->data() &&
+                          aData.data() + aData.size() <= (*aSource)->data() + (*aSource)->size() &&
+                          static_cast<size_t>(aData.data() - (*aSource)->data()) <= UINT32_MAX;
+    XlsCheck(inSource || FBytes.size() + aData.size() <= UINT32_MAX);
 
     uint32_t entry = 0;
     if (aId == xlr_LABELSST) {
         entry = TLabelSSTRecord::ReferenceEntry(aSST, aData);
         FSST = &aSST;
     }
-    FCells.push_back({static_cast<uint32_t>(FBytes.size()), static_cast<uint16_t>(aData.size()), aId, row, col,
-                      static_cast<uint16_t>(count), entry});
-    FBytes.insert(FBytes.end(), aData.begin(), aData.end());
+    uint32_t offset;
+    if (inSource) {
+        FSource = *aSource;
+        offset = static_cast<uint32_t>(aData.data() - FSource->data());
+    } else {
+        offset = static_cast<uint32_t>(FBytes.size());
+        FBytes.insert(FBytes.end(), aData.begin(), aData.end());
+    }
+    FCells.push_back({offset, static_cast<uint16_t>(aData.size()), aId, row, col, static_cast<uint16_t>(count),
+                      inSource, entry});
     if (count > 0) {
         FRowCount = std::max<int32_t>(FRowCount, row + 1);
         FMaxCol = std::max<int32_t>(FMaxCol, static_cast<int32_t>(col + count));
@@ -80,6 +92,7 @@ void TRawCells::Clear() noexcept {
     if (FSST != nullptr)
         for (size_t i = FTaken; i < FCells.size(); ++i)
             if (FCells[i].Id == xlr_LABELSST) FSST->Release(FCells[i].Entry);
+    FSource.reset();
     FBytes.clear();
     FCells.clear();
     FTaken = 0;

@@ -33,7 +33,8 @@ public:
     // cell takes a reference to its SST entry now, as loading the record
     // does. Returns false, keeping nothing, for a multi-cell record whose
     // columns run past the last column number: that one has to be a record.
-    bool Add(uint16_t aId, TByteSpan aData, TSST& aSST);
+    // aData may lie in aSource, whose bytes are then kept instead of a copy.
+    bool Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedBytes* aSource = nullptr);
     // Builds the row index that reading needs; Add undoes it.
     void Index();
     void Clear() noexcept;
@@ -69,15 +70,19 @@ private:
         uint16_t Row;
         uint16_t FirstCol;
         uint16_t Count;    // cells it stands for
+        bool InSource;     // Offset is one into FSource, not FBytes
         uint32_t Entry;    // SST entry of a text cell
     };
 
-    TByteSpan DataOf(const TCell& aCell) const { return TByteSpan(FBytes).subspan(aCell.Offset, aCell.Size); }
+    TByteSpan DataOf(const TCell& aCell) const {
+        return TByteSpan(aCell.InSource ? *FSource : FBytes).subspan(aCell.Offset, aCell.Size);
+    }
     std::unique_ptr<TBaseRecord> MakeRecord(const TCell& aCell) const;
     TXlsCellValue ValueOf(const TCell& aCell, uint16_t aCol) const;
 
     TSST* FSST = nullptr;
-    std::vector<uint8_t> FBytes;
+    TSharedBytes FSource;         // the stream the records were read from
+    std::vector<uint8_t> FBytes;  // copies of records read from elsewhere
     std::vector<TCell> FCells;  // in the order read
     size_t FTaken = 0;          // cells already handed over
     int32_t FRowCount = 0;

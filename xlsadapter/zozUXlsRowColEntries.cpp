@@ -337,8 +337,8 @@ void TCellList::SetFormat(int32_t Row, int32_t Col, int32_t XF) {
 
 // ---- TCells: loading ----
 
-bool TCells::AddRaw(uint16_t aId, TByteSpan aData) {
-    return !FRawClosed && FRaw.Add(aId, aData, *FSST);
+bool TCells::AddRaw(uint16_t aId, TByteSpan aData, const TSharedBytes* aSource) {
+    return !FRawClosed && FRaw.Add(aId, aData, *FSST, aSource);
 }
 
 void TCells::AddCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow) {

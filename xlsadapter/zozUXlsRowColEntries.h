@@ -218,7 +218,7 @@ public:
     // Loading. Value cells are kept as bytes (AddRaw) for as long as no cell
     // is a record; AddRaw returns false once one is, and the caller adds the
     // record instead. The other cells come as records.
-    bool AddRaw(uint16_t aId, TByteSpan aData);
+    bool AddRaw(uint16_t aId, TByteSpan aData, const TSharedBytes* aSource = nullptr);
     void AddCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow);
     void AddMultipleCells(const TMultipleValueRecord& aRecord);
     void AddRow(std::unique_ptr<TRowRecord> aRecord);

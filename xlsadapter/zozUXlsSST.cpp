@@ -41,6 +41,7 @@ void TSST::Load(const TSSTRecord& aSSTRecord) {
 
 int32_t TSST::AddString(std::u16string_view s, std::span<const TRTFRun> RTFRuns) {
     if (s.size() > 0xFFFF || RTFRuns.size() > 0xFFFF) Raise(Msg::ErrInvalidStringRecord);
+    PutInOrder();
     const bool wide = NeedsWideChars(s);
     const size_t imageSize = 3 + (RTFRuns.empty() ? 0 : 2 + RTFRuns.size() * kRTFRunSize) +
                              s.size() * (wide ? 2 : 1);
@@ -80,6 +81,7 @@ int TSST::Compare(uint32_t a, uint32_t b) const {
 }
 
 bool TSST::Find(uint32_t aImage, int32_t& Index) const {
+    PutInOrder();
     const auto it = std::lower_bound(FList.begin(), FList.end(), aImage,
                                      [this](uint32_t e, uint32_t img) { return Compare(e, img) < 0; });
     Index = static_cast<int32_t>(it - FList.begin());
@@ -87,6 +89,12 @@ bool TSST::Find(uint32_t aImage, int32_t& Index) const {
 }
 
 void TSST::Sort() {
+    FSortPending = true;
+    PutInOrder();
+}
+
+void TSST::PutInOrder() const {
+    if (!FSortPending) return;
     // Sorting keys carry each image's length and first bytes, so that most
     // comparisons never touch the buffer; the order is that of Compare.
     struct TKey {
@@ -109,13 +117,16 @@ void TSST::Sort() {
                                          a.Size - 8) < 0;
     });
     for (size_t i = 0; i < keys.size(); ++i) FList[i] = keys[i].Entry;
+    FSortPending = false;
 }
 
 void TSST::FixRefs() {
+    PutInOrder();
     std::erase_if(FList, [this](uint32_t e) { return Refs(e) == 0; });
 }
 
 int64_t TSST::TotalSize() const {
+    PutInOrder();
     TCountingDataOutput counter;
     TSSTWriter(*this, counter, nullptr).Write();
     WriteExtSST(counter);
@@ -123,6 +134,7 @@ int64_t TSST::TotalSize() const {
 }
 
 void TSST::SaveToStream(TDataOutput& DataStream) {
+    PutInOrder();
     TSSTWriter(*this, DataStream, this).Write();
     WriteExtSST(DataStream);
 }

@@ -71,6 +71,10 @@ public:
     bool Find(uint32_t aImage, int32_t& Index) const;
     // Puts the list into entry order.
     void Sort();
+    // Sort, but left to the first operation that needs the order (adding,
+    // finding, saving, measuring, dropping unused entries): a loaded table
+    // that is only read is never sorted.
+    void SortWhenNeeded() noexcept { FSortPending = true; }
     // Drops every entry no cell refers to.
     void FixRefs();
 
@@ -113,9 +117,13 @@ private:
     int Compare(uint32_t a, uint32_t b) const;
     void StampIndex(uint32_t aEntry, uint32_t aIndex);
     void StampPosition(uint32_t aEntry, uint32_t aStreamPos, uint16_t aRecordOfs);
+    // Sorts the list when a sort is pending. When the list gets sorted is no
+    // part of what the table holds, so const operations may do it.
+    void PutInOrder() const;
 
     TMemSST FMemSST;
-    std::vector<uint32_t> FList;
+    mutable std::vector<uint32_t> FList;
+    mutable bool FSortPending = false;
 };
 
 // LABELSST: row, column, XF and the 32-bit index of its string (offset 6).

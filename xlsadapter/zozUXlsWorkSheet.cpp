@@ -20,7 +20,7 @@ class TWorkSheetLoader {
 public:
     TWorkSheetLoader(TWorkSheet& aSheet, TDataInput& aDataStream, TRecordHeader& aRecordHeader, TSST& aSST)
         : FSheet(aSheet), FDataStream(aDataStream), FRecordHeader(aRecordHeader), FSST(aSST),
-          FCurrent(&aSheet.FMiscRecords1) {}
+          FImage(dynamic_cast<TStreamImageInput*>(&aDataStream)), FCurrent(&aSheet.FMiscRecords1) {}
 
     void Load() {
         uint16_t id = 0;
@@ -44,6 +44,14 @@ private:
     // or the record after it belongs to it.
     void LoadValueCell() {
         const uint16_t id = FRecordHeader.Id;
+        if (FImage != nullptr) {
+            // Read from memory: the cell can stay a view into it.
+            const TByteSpan data = FImage->Take(FRecordHeader.Size);
+            ReadRecordHeader(FDataStream, FRecordHeader);
+            if (!NeedsRecordBefore(FRecordHeader.Id) && FSheet.FCells.AddRaw(id, data, &FImage->Bytes())) return;
+            Take(CompleteRecord(FDataStream, FRecordHeader, id, TRecordData(data)));
+            return;
+        }
         TRecordData data = ReadRecordBody(FDataStream, FRecordHeader);
         if (!NeedsRecordBefore(FRecordHeader.Id) && FSheet.FCells.AddRaw(id, data)) return;
         Take(CompleteRecord(FDataStream, FRecordHeader, id, std::move(data)));
@@ -159,6 +167,7 @@ private:
     TDataInput& FDataStream;
     TRecordHeader& FRecordHeader;
     TSST& FSST;
+    TStreamImageInput* FImage;  // the stream, when it is read from memory
     TBaseRecordList* FCurrent;
     TFormulaRecord* FLastFormula = nullptr;
     uint16_t FDefColWidth = kPlainDefColWidth;

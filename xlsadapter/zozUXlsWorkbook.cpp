@@ -70,7 +70,7 @@ void TWorkbook::LoadFromStream(TDataInput& DataStream) {
             Raise(Msg::ErrExcelInvalid);
         if (FGlobals.SheetCount() > 0 && SheetCount() >= FGlobals.SheetCount()) break;
     }
-    FGlobals.SST().Sort();
+    FGlobals.SST().SortWhenNeeded();
 }
 
 void TWorkbook::LoadSection(TDataInput& DataStream, TRecordHeader& RecordHeader, std::unique_ptr<TBOFRecord> First) {

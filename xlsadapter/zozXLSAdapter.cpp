@@ -60,7 +60,9 @@ void TXLSFile::LoadStep(TStream& aStream) {
     {
         TOle2File container(aStream);
         container.SelectStream(MsgWide(Msg::TxtWorkbookStream));
-        book->LoadFromStream(container);
+        // Records are read from memory; cells loaded as bytes stay views into it.
+        TStreamImageInput image = container.ReadStreamImage();
+        book->LoadFromStream(image);
         container.PrepareForWrite(others, MsgWide(Msg::TxtWorkbookStream));
         container.Complete();
     }
@@ -76,8 +78,16 @@ void TXLSFile::LoadFile(const WideString& FileName) {
         LoadStep(stored);
         return;
     }
-    TFileStream file(ToUtf8(FileName), TFileMode::OpenRead);
-    LoadStep(file);
+    // The whole file is read at once: the compound file's sectors are then
+    // found in memory, not by a seek and a read each.
+    std::vector<uint8_t> bytes;
+    {
+        TFileStream file(ToUtf8(FileName), TFileMode::OpenRead);
+        bytes.resize(static_cast<size_t>(file.Size()));
+        bytes.resize(file.Read(bytes.data(), bytes.size()));
+    }
+    TMemoryStream memory(std::move(bytes));
+    LoadStep(memory);
 }
 
 void TXLSFile::OpenFile(const WideString& FileName) { LoadFile(FileName); }
