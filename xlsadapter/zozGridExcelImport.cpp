@@ -67,10 +67,10 @@ private:
     std::vector<const TCellFormat*> FSeen;
 };
 
-// The texts of one row's cells by sheet column, and what stopped it short.
+// The texts of one row's cells by table column, and what stopped it short.
 struct TRenderedRow {
-    std::vector<std::pair<int, WideString>> Cells;
-    std::exception_ptr Failure;  // raised by the cell after the last one rendered
+    std::vector<std::pair<int, WideString>> Cells;  // from the first column on
+    std::exception_ptr Failure;                     // raised by the column after them
 };
 
 // Rows rendered before they go to the grid, and how many at a time: on one
@@ -202,7 +202,7 @@ private:
                         formats.Get(cell.XF >= 0 ? cell.XF : InheritedFormatIndex(r, j, rowFormat));
                     TFormatColor color = 0;
                     TFormattedText shown = FormatCellValue(cell.Value, format.Format, FDates1904, color);
-                    row.Cells.emplace_back(j, CellText(cell.Value, shown));
+                    row.Cells.emplace_back(FAt.TableCol(j), CellText(cell.Value, shown));
                 }
             } catch (...) {
                 row.Failure = std::current_exception();
@@ -214,18 +214,22 @@ private:
     void CommitRow(int r, TRenderedRow& rendered, int rowCount) {
         const int row = FAt.TableRow(r);
         std::vector<std::pair<int, WideString>>& cells = rendered.Cells;
-        size_t kept = 0;
-        for (auto& [j, text] : cells) {
-            const int col = FAt.TableCol(j);
-            if (FAnyMerged) {
+        if (FAnyMerged) {
+            // Only the base cell of a merged range gives its text; the grid
+            // learns the range first.
+            size_t kept = 0;
+            for (size_t i = 0; i < cells.size(); ++i) {
+                const int col = cells[i].first;
+                const int j = FAt.XlsStartCol + static_cast<int>(i);
                 const TXlsCellRange merged = FFile.GetCellMergedBounds(r, j);
                 if (merged.Left != j || merged.Top != r) continue;
                 if (merged.Right > merged.Left || merged.Bottom > merged.Top)
                     FGrid.Merge(col, row, merged.Right - merged.Left + 1, merged.Bottom - merged.Top + 1);
+                if (kept != i) cells[kept] = std::move(cells[i]);
+                ++kept;
             }
-            cells[kept++] = {col, std::move(text)};
+            cells.resize(kept);
         }
-        cells.resize(kept);
         FGrid.SetRowCells(row, std::move(cells));
         if (rendered.Failure) std::rethrow_exception(rendered.Failure);
         if (FSettings.OnRow) FSettings.OnRow(rowCount, r - FAt.XlsStartRow);
