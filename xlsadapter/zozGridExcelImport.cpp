@@ -79,7 +79,7 @@ struct TRenderedRow {
 constexpr int kSerialRunRows = 1024;
 constexpr int kParallelRunRows = 16384;
 constexpr long long kCellsPerThread = 32768;
-constexpr unsigned kMaxRenderThreads = 8;
+constexpr unsigned kMaxRenderThreads = 16;
 
 class TSheetImporter {
 public:

@@ -183,22 +183,35 @@ TStreamImageInput TOle2File::ReadStreamImage() {
     const int64_t unit = FDIR != nullptr && FDIR->ulSize() >= FHeader->ulMiniSectorCutoff()
                              ? FHeader->SectorSize()
                              : FHeader->MiniSectorSize();
+    const int64_t start = FStreamPos;
     std::exception_ptr failure;
-    size_t done = 0;
     try {
-        while (done < bytes->size()) {
-            // Up to the next sector boundary, so that a sector that cannot
-            // be read stops the image where it starts.
-            const auto n = static_cast<int32_t>(std::min<int64_t>(unit - (FStreamPos % unit),
-                                                                  static_cast<int64_t>(bytes->size() - done)));
-            ReadMem(bytes->data() + done, n);
-            done += static_cast<size_t>(n);
-        }
+        // All at once, in runs of consecutive sectors.
+        ReadWhole(bytes->data(), bytes->size());
     } catch (...) {
-        failure = std::current_exception();
-        bytes->resize(done);
+        // A failed read stops at the start of the run or sector it could not
+        // read; from there on, a sector at a time finds the first sector that
+        // cannot be read.
+        try {
+            while (FStreamPos < length) {
+                const int64_t n = std::min<int64_t>(unit - (FStreamPos % unit), length - FStreamPos);
+                ReadMem(bytes->data() + (FStreamPos - start), static_cast<int32_t>(n));
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        bytes->resize(static_cast<size_t>(FStreamPos - start));
     }
     return TStreamImageInput(std::move(bytes), length, failure);
+}
+
+void TOle2File::ReadWhole(uint8_t* dest, size_t count) {
+    constexpr size_t kMaxRead = 1 << 30;  // what one ReadMem takes
+    for (size_t done = 0; done < count;) {
+        const size_t n = std::min(count - done, kMaxRead);
+        ReadMem(dest + done, static_cast<int32_t>(n));
+        done += n;
+    }
 }
 
 void TOle2File::ReadRegular(uint8_t* dest, size_t count) {

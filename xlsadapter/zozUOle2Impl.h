@@ -34,8 +34,8 @@ public:
     // case) the current stream and rewinds it.
     void SelectStream(std::u16string_view StreamName);
     void ReadMem(void* aBuffer, int32_t Count) override;
-    // The rest of the selected stream, read into memory a sector at a time up
-    // to the first sector that cannot be read.
+    // The rest of the selected stream, read into memory up to the first
+    // sector that cannot be read.
     TStreamImageInput ReadStreamImage();
     bool NextEof(int32_t Count) const override;
     // The read position, or in write mode the bytes of the new stream so far.
@@ -63,6 +63,8 @@ private:
     std::unique_ptr<TOle2Directory> FindDir(std::u16string_view name) const;
     void CheckStreamChains(const TOle2Directory& dir) const;
     void ReadRegular(uint8_t* dest, size_t count);
+    // ReadMem for any count.
+    void ReadWhole(uint8_t* dest, size_t count);
     void ReadSmall(uint8_t* dest, size_t count);
 
     TStream* FStream;

@@ -78,16 +78,8 @@ void TXLSFile::LoadFile(const WideString& FileName) {
         LoadStep(stored);
         return;
     }
-    // The whole file is read at once: the compound file's sectors are then
-    // found in memory, not by a seek and a read each.
-    std::vector<uint8_t> bytes;
-    {
-        TFileStream file(ToUtf8(FileName), TFileMode::OpenRead);
-        bytes.resize(static_cast<size_t>(file.Size()));
-        bytes.resize(file.Read(bytes.data(), bytes.size()));
-    }
-    TMemoryStream memory(std::move(bytes));
-    LoadStep(memory);
+    TFileStream file(ToUtf8(FileName), TFileMode::OpenRead);
+    LoadStep(file);
 }
 
 void TXLSFile::OpenFile(const WideString& FileName) { LoadFile(FileName); }

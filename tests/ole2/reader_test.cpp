@@ -347,3 +347,73 @@ TEST(Ole2Fat, FindSectorAgreesWithAPlainWalkInAnyOrder) {
     EXPECT_EQ(fat.FindSector(0, 20), ENDOFCHAIN);
     EXPECT_EQ(FailureOf([&] { fat.FindSector(0, 21); }), "Error reading Excel records. File invalid");
 }
+
+namespace {
+
+// Memory with one unreadable byte, as a disk can have a bad spot.
+class TFailingReadStream final : public TStream {
+public:
+    TFailingReadStream(std::vector<uint8_t> bytes, uint64_t failAt) : FInner(std::move(bytes)), FFailAt(failAt) {}
+    uint64_t Position() const override { return FInner.Position(); }
+    void Seek(uint64_t position) override { FInner.Seek(position); }
+    uint64_t Size() const override { return FInner.Size(); }
+    size_t Read(void* buffer, size_t count) override {
+        if (FInner.Position() <= FFailAt && FInner.Position() + count > FFailAt) throw std::runtime_error("disk gone");
+        return FInner.Read(buffer, count);
+    }
+    void Write(const void* buffer, size_t count) override { FInner.Write(buffer, count); }
+
+private:
+    TMemoryStream FInner;
+    uint64_t FFailAt;
+};
+
+std::string FailureText(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
+
+}  // namespace
+
+TEST(Ole2Reader, AStreamImageHoldsTheStreamAndFailsWhereReadingFails) {
+    Ole2Builder b;
+    const auto data = Pattern(20 * 512 + 100, 1), small = Pattern(1000, 2);
+    b.AddStream(u"Workbook", data);
+    b.AddStream(u"Small", small);
+    Ole2Layout lay;
+    const std::vector<uint8_t> bytes = b.Build(&lay);
+    for (const auto& [name, expected] : {std::pair{u"Workbook", data}, std::pair{u"Small", small}}) {
+        TMemoryStream s(bytes);
+        TOle2File file(s);
+        file.SelectStream(name);
+        TStreamImageInput image = file.ReadStreamImage();
+        EXPECT_EQ(*image.Bytes(), expected);
+        EXPECT_EQ(image.Length(), static_cast<int64_t>(expected.size()));
+        std::vector<uint8_t> head(10);
+        image.ReadMem(head.data(), 10);
+        EXPECT_TRUE(std::equal(head.begin(), head.end(), expected.begin()));
+        EXPECT_EQ(image.Take(5).data(), image.Bytes()->data() + 10);  // a view, not a copy
+        EXPECT_TRUE(image.NextEof(static_cast<int32_t>(expected.size()) - 15));
+        EXPECT_FALSE(image.NextEof(static_cast<int32_t>(expected.size()) - 16));
+        EXPECT_EQ(FailureText([&] { image.Take(static_cast<int32_t>(expected.size())); }),
+                  "End of stream reached with 15 bytes left to read");
+    }
+
+    // The disk fails inside the stream's eighth sector: the image ends where
+    // that sector starts, and reading into it raises what the disk raised.
+    const uint64_t failAt = lay.SectorOffset(lay.entryStart[1] + 7) + 100;
+    TFailingReadStream failing(bytes, failAt);
+    TOle2File file(failing);
+    file.SelectStream(u"Workbook");
+    TStreamImageInput image = file.ReadStreamImage();
+    ASSERT_EQ(image.Bytes()->size(), 7u * 512);
+    EXPECT_TRUE(std::equal(image.Bytes()->begin(), image.Bytes()->end(), data.begin()));
+    EXPECT_EQ(image.Length(), static_cast<int64_t>(data.size()));
+    std::vector<uint8_t> buffer(7 * 512);
+    image.ReadMem(buffer.data(), 7 * 512 - 1);
+    EXPECT_EQ(FailureText([&] { image.ReadMem(buffer.data(), 2); }), "disk gone");
+}
