@@ -55,7 +55,7 @@ bool TRawCells::Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedByte
 
     uint32_t entry = 0;
     if (aId == xlr_LABELSST) {
-        entry = TLabelSSTRecord::ReferenceEntry(aSST, aData);
+        entry = TLabelSSTRecord::EntryOf(aSST, aData);
         FSST = &aSST;
     }
     uint32_t offset;
@@ -89,9 +89,6 @@ void TRawCells::Index() {
 }
 
 void TRawCells::Clear() noexcept {
-    if (FSST != nullptr)
-        for (size_t i = FTaken; i < FCells.size(); ++i)
-            if (FCells[i].Id == xlr_LABELSST) FSST->Release(FCells[i].Entry);
     FSource.reset();
     FBytes.clear();
     FCells.clear();
@@ -166,7 +163,10 @@ TXlsCellValue TRawCells::ValueOf(const TCell& aCell, uint16_t aCol) const {
 
 std::unique_ptr<TBaseRecord> TRawCells::MakeRecord(const TCell& aCell) const {
     std::unique_ptr<TBaseRecord> record = CreateRecord(aCell.Id, TRecordData(DataOf(aCell)));
-    if (aCell.Id == xlr_LABELSST) static_cast<TLabelSSTRecord&>(*record).AdoptEntry(FSST, aCell.Entry);
+    if (aCell.Id == xlr_LABELSST) {
+        FSST->AddRef(aCell.Entry);
+        static_cast<TLabelSSTRecord&>(*record).AdoptEntry(FSST, aCell.Entry);
+    }
     return record;
 }
 

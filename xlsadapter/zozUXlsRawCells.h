@@ -24,15 +24,14 @@ public:
     TRawCells() = default;
     TRawCells(const TRawCells&) = delete;
     TRawCells& operator=(const TRawCells&) = delete;
-    // Text cells give their SST references back.
-    ~TRawCells() { Clear(); }
 
     bool IsEmpty() const noexcept { return FCells.empty(); }
     // Appends a record of a kept identifier. A record shorter than row,
     // column and XF fails with "Record with ID 0x%x is invalid" and a text
-    // cell takes a reference to its SST entry now, as loading the record
-    // does. Returns false, keeping nothing, for a multi-cell record whose
-    // columns run past the last column number: that one has to be a record.
+    // cell's string index is checked as loading the record checks it; the
+    // cell takes its reference to the string only when it becomes a record.
+    // Returns false, keeping nothing, for a multi-cell record whose columns
+    // run past the last column number: that one has to be a record.
     // aData may lie in aSource, whose bytes are then kept instead of a copy.
     bool Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedBytes* aSource = nullptr);
     // Builds the row index that reading needs; Add undoes it.
@@ -51,12 +50,13 @@ public:
     bool RowSpan(int32_t aRow, uint16_t& aMinCol, uint16_t& aMaxCol) const;
 
     // Hands every record over as the object the loader makes of it (text
-    // cells attached to their entries), in the order read, and empties.
+    // cells attached to their strings, with their references), in the order
+    // read, and empties.
     template <class TTake>
     void TakeAll(TTake&& aTake) {
         while (FTaken < FCells.size()) {
             std::unique_ptr<TBaseRecord> record = MakeRecord(FCells[FTaken]);
-            ++FTaken;  // the record holds the text cell's reference now
+            ++FTaken;
             aTake(std::move(record));
         }
         Clear();
@@ -71,7 +71,7 @@ private:
         uint16_t FirstCol;
         uint16_t Count;    // cells it stands for
         bool InSource;     // Offset is one into FSource, not FBytes
-        uint32_t Entry;    // SST entry of a text cell
+        uint32_t Entry;    // SST entry of a text cell, not yet referenced
     };
 
     TByteSpan DataOf(const TCell& aCell) const {

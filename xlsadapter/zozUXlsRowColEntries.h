@@ -236,6 +236,8 @@ public:
     int32_t MaxCol() const;
     // True while the loaded value cells are kept as bytes.
     bool KeepsCellsAsBytes() const noexcept { return !FRaw.IsEmpty(); }
+    // Turns the cells kept as bytes into records now.
+    void MakeRecords() { Materialize(); }
 
     // Writes DIMENSIONS, then blocks of ROW records each followed by the cells
     // of its rows; runs of RK or BLANK cells become MULRK or MULBLANK.

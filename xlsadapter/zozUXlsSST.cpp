@@ -239,15 +239,15 @@ std::unique_ptr<TBaseRecord> TLabelSSTRecord::DoCopyTo() const {
 
 void TLabelSSTRecord::AttachToSST(TSST* aSST) {
     XlsCheck(aSST != nullptr);
-    AdoptEntry(aSST, ReferenceEntry(*aSST, FData));
+    const uint32_t entry = EntryOf(*aSST, FData);
+    aSST->AddRef(entry);
+    AdoptEntry(aSST, entry);
 }
 
-uint32_t TLabelSSTRecord::ReferenceEntry(TSST& aSST, TByteSpan aData) {
+uint32_t TLabelSSTRecord::EntryOf(const TSST& aSST, TByteSpan aData) {
     const uint32_t index = GetCardinal(aData, kOffSSTIndex);
     if (index >= static_cast<uint32_t>(aSST.Count())) Raise(Msg::ErrExcelInvalid);
-    const uint32_t entry = aSST[static_cast<int32_t>(index)];
-    aSST.AddRef(entry);
-    return entry;
+    return aSST[static_cast<int32_t>(index)];
 }
 
 void TLabelSSTRecord::AdoptEntry(TSST* aSST, uint32_t aEntry) {

@@ -146,9 +146,9 @@ public:
     // Takes the entry the stored index names; an index beyond the table fails
     // with "Error reading Excel records. File invalid".
     void AttachToSST(TSST* aSST);
-    // What AttachToSST does for a record with these data bytes: the entry
-    // the stored index names, given one more reference.
-    static uint32_t ReferenceEntry(TSST& aSST, TByteSpan aData);
+    // The entry the stored index of a record with these data bytes names,
+    // checked as AttachToSST checks it.
+    static uint32_t EntryOf(const TSST& aSST, TByteSpan aData);
     // Takes an entry that already holds a reference for this record.
     void AdoptEntry(TSST* aSST, uint32_t aEntry);
 

@@ -57,7 +57,13 @@ public:
     void SaveToStream(TDataOutput& DataStream) override;
     void SaveRangeToStream(TDataOutput& DataStream, const TXlsCellRange& CellRange) override;
     int64_t FixTotalSize(bool NeedsRecalc) override;
-    void FixRows() override { FCells.FixRows(); }
+    // Before saving: cells kept as bytes become records, so that the text
+    // cells among them hold their strings when the string table drops the
+    // unused ones.
+    void FixRows() override {
+        FCells.MakeRecords();
+        FCells.FixRows();
+    }
     std::unique_ptr<TSheet> DoCopyTo() const override;
     // Inserts an SCL record of 100 percent right after WINDOW2.
     void AddZoomRecord() override;

@@ -173,27 +173,30 @@ TEST(KeptCells, AMultiCellRecordPastTheLastColumnBecomesRecords) {
     EXPECT_EQ(cells.GetValue(0, 0).Value.AsDouble(), 3.0);
 }
 
-TEST(KeptCells, TextCellsHoldTheirStringsAsRecordsDo) {
+TEST(KeptCells, TextCellsTakeTheirStringsWhenTheyBecomeRecords) {
     const Bytes sheet = Cat({LabelSST(0, 0, 0), LabelSST(0, 1, 0), LabelSST(1, 0, 1)});
-    TWorkbook book;
-    LoadStream(book, StreamWithTexts({"x", "y"}, sheet));
-    TSST& sst = book.Globals().SST();
-    TWorkSheet& ws = *book.WorkSheets(0);
-    const auto refsOf = [&](const std::u16string& text) {
+    const auto refsOf = [](TSST& sst, const std::u16string& text) {
         for (int32_t i = 0; i < sst.Count(); ++i)
             if (sst.EntryText(sst[i]) == text) return sst.Refs(sst[i]);
         return -1;
     };
+    TWorkbook book;
+    LoadStream(book, StreamWithTexts({"x", "y", "unused"}, sheet));
+    TSST& sst = book.Globals().SST();
+    TWorkSheet& ws = *book.WorkSheets(0);
     ASSERT_TRUE(ws.Cells().KeepsCellsAsBytes());
-    EXPECT_EQ(refsOf(u"x"), 2);
-    EXPECT_EQ(refsOf(u"y"), 1);
+    EXPECT_EQ(ws.Cells().GetValue(0, 1).Value.AsString(), u"x");
+    EXPECT_EQ(refsOf(sst, u"x"), 0);
     ws.Cells().CellList();
-    EXPECT_EQ(refsOf(u"x"), 2);
-    EXPECT_EQ(refsOf(u"y"), 1);
+    EXPECT_EQ(refsOf(sst, u"x"), 2);
+    EXPECT_EQ(refsOf(sst, u"y"), 1);
 
-    TWorkbook other;
-    LoadStream(other, StreamWithTexts({"x", "y"}, sheet));
-    other.WorkSheets(0)->Clear();
-    TSST& otherSst = other.Globals().SST();
-    for (int32_t i = 0; i < otherSst.Count(); ++i) EXPECT_EQ(otherSst.Refs(otherSst[i]), 0);
+    // Saving a sheet still kept as bytes keeps its strings and drops the
+    // unused one, as saving its records does.
+    TWorkbook kept;
+    LoadStream(kept, StreamWithTexts({"x", "y", "unused"}, sheet));
+    ASSERT_TRUE(kept.WorkSheets(0)->Cells().KeepsCellsAsBytes());
+    EXPECT_EQ(SaveStream(kept), SaveStream(book));
+    EXPECT_EQ(refsOf(kept.Globals().SST(), u"unused"), -1);
+    EXPECT_EQ(refsOf(kept.Globals().SST(), u"y"), 1);
 }
