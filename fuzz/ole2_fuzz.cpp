@@ -1,15 +1,19 @@
 // libFuzzer entry: the bytes as a compound file. Selects and reads the
-// stream "Workbook", then copies the file with that stream replaced. Damage
-// may only end in the engine's general exception.
+// stream "Workbook" in pieces and as one image, which must hold the same
+// bytes, then copies the file with that stream replaced. Damage may only end
+// in the engine's general exception.
 //
 // Build (not part of the default build), from the repository root:
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Ixlsadapter \
 //     fuzz/ole2_fuzz.cpp xlsadapter/zozUOle2*.cpp xlsadapter/zozUStreams.cpp \
 //     xlsadapter/zozUBinary.cpp xlsadapter/zozUCoreMessages.cpp xlsadapter/zozXlsMessages.cpp \
+//     xlsadapter/zozUDataStream.cpp \
 //     -o ole2_fuzz
 //   ./ole2_fuzz -max_len=65536 tests/data/corpus/excel
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "zozUCoreMessages.h"
@@ -28,6 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             workbook.resize(at + static_cast<size_t>(n));
             file.ReadMem(workbook.data() + at, static_cast<int32_t>(n));
         }
+    } catch (const zoz::Exception&) {
+    }
+    try {
+        input.Seek(0);
+        zoz::TOle2File file(input);
+        file.SelectStream(u"Workbook");
+        const zoz::TStreamImageInput image = file.ReadStreamImage();
+        // What the pieces read, the image holds, and no more than the stream.
+        const std::vector<uint8_t>& bytes = *image.Bytes();
+        if (bytes.size() > static_cast<size_t>(image.Length())) std::abort();
+        if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), workbook.size())),
+                        workbook.begin()))
+            std::abort();
     } catch (const zoz::Exception&) {
     }
     try {

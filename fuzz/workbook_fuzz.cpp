@@ -9,6 +9,7 @@
 //     fuzz/workbook_fuzz.cpp xlsadapter/*.cpp BUILD/generated/zozEmbeddedEmptySheet.cpp -lz \
 //     -o workbook_fuzz
 //   ./workbook_fuzz -max_len=65536 tests/data/corpus/excel tests/data/corpus/writers
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "zozUDataStream.h"
 #include "zozUOle2Impl.h"
 #include "zozUStreams.h"
+#include "zozUXlsWorkSheet.h"
 #include "zozUXlsWorkbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,9 +28,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         zoz::TOle2File file(input);
         file.SelectStream(u"Workbook");
-        book.LoadFromStream(file);
+        // As the program loads: from the stream read into memory.
+        zoz::TStreamImageInput image = file.ReadStreamImage();
+        book.LoadFromStream(image);
     } catch (const zoz::Exception&) {
         return 0;
+    }
+    // Every cell of the used area, read as an import reads it.
+    for (int32_t i = 0; i < book.SheetCount(); ++i) {
+        zoz::TWorkSheet* sheet = book.WorkSheets(i);
+        if (sheet == nullptr) continue;
+        zoz::TCells& cells = sheet->Cells();
+        const int32_t rows = std::min(cells.CellRowCount(), 65536);
+        const int32_t cols = std::min(cells.MaxCol(), 256);
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c) {
+                try {
+                    cells.GetValue(r, c);
+                } catch (const zoz::Exception&) {
+                }
+            }
     }
     try {
         zoz::TMemoryDataOutput output;
