@@ -111,7 +111,8 @@ public:
         FLastRow = std::min(maxRow, FAt.SheetRow(FGrid.RowCount() - 1));
         FLastCol = std::min(maxCol, FAt.SheetCol(FGrid.ColCount() - 1));
         FColFormats.assign(static_cast<size_t>(std::max(FLastCol + 1, 0)), -1);
-        for (int j = FAt.XlsStartCol; j <= FLastCol; ++j) FColFormats[static_cast<size_t>(j)] = FFile.GetColumnFormat(j);
+        for (int j = FAt.XlsStartCol; j <= FLastCol; ++j)
+            FColFormats[static_cast<size_t>(j)] = FFile.GetColumnFormat(j);
         ImportRows();
         ImportColumns();
         ImportCells();

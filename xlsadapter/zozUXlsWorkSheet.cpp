@@ -28,6 +28,8 @@ public:
             id = FRecordHeader.Id;
             if (TRawCells::Keeps(id))
                 LoadValueCell();
+            else if (id == TRowRecord::kId)
+                LoadRow();
             else
                 Take(LoadRecord(FDataStream, FRecordHeader));
         } while (id != TEOFRecord::kId);
@@ -38,6 +40,18 @@ private:
         const TClassInfo& info = ClassOf(*record);
         if (info.Notes != 0) Note(*record, info.Notes);
         Route(record, info.Route);
+    }
+
+    // A ROW record, one per row of a sheet, goes straight to the row list
+    // unless the record after it belongs to it.
+    void LoadRow() {
+        const uint16_t id = FRecordHeader.Id;
+        TRecordData data = ReadRecordBody(FDataStream, FRecordHeader);
+        if (NeedsRecordBefore(FRecordHeader.Id)) {
+            Take(CompleteRecord(FDataStream, FRecordHeader, id, std::move(data)));
+            return;
+        }
+        FSheet.FCells.AddRow(std::make_unique<TRowRecord>(id, std::move(data)));
     }
 
     // A value cell stays bytes unless the sheet's cells are records already
