@@ -125,6 +125,37 @@ TEST(SSTLoad, IndexBeyondTheTableIsRefused) {
     EXPECT_EQ(sst.Refs(sst[0]), 0);
 }
 
+TEST(SSTLoad, StringsInsideOneRecordAreStoredAsTheyStand) {
+    // 8-bit, 16-bit, rich, far-east and rich far-east strings inside the SST
+    // record, one ending exactly at its end, then one that crosses into the
+    // CONTINUE record and one inside that.
+    const std::vector<TBytes> images = {
+        TBytesBuilder().W(3).B(0).Narrow(u"abc"),
+        TBytesBuilder().W(2).B(1).Wide(u"\u03A9m"),
+        TBytesBuilder().W(4).B(0x08).W(2).Narrow(u"rich").W(0).W(5).W(2).W(6),
+        TBytesBuilder().W(2).B(0x04).C(3).Narrow(u"fe").B(7).B(8).B(9),
+        TBytesBuilder().W(1).B(0x0D).W(1).C(2).Wide(u"x").W(0).W(5).B(1).B(2),
+    };
+    TBytesBuilder first;
+    first.C(7).C(7);
+    for (const TBytes& image : images) first.Raw(image);
+    first.W(5).B(0).Narrow(u"cr");  // crosses: "oss" follows in the CONTINUE record
+    auto rec = MakeChain<TSSTRecord>(xlr_SST, first, {TBytesBuilder().B(0).Narrow(u"oss").W(2).B(0).Narrow(u"in")});
+    TSST sst;
+    sst.Load(*rec);
+    ASSERT_EQ(sst.Count(), 7);
+    for (size_t i = 0; i < images.size(); ++i) {
+        const TByteSpan stored = sst.StringImage(sst[static_cast<int32_t>(i)]);
+        EXPECT_EQ(TBytes(stored.begin(), stored.end()), images[i]) << "string " << i;
+    }
+    EXPECT_EQ(sst.EntryText(sst[1]), u"\u03A9m");
+    EXPECT_EQ(sst.EntryRichText(sst[2]).RTFRuns, (std::vector<TRTFRun>{{0, 5}, {2, 6}}));
+    EXPECT_EQ(sst.EntryText(sst[3]), u"fe");
+    EXPECT_EQ(sst.EntryText(sst[4]), u"x");
+    EXPECT_EQ(sst.EntryText(sst[5]), u"cross");
+    EXPECT_EQ(sst.EntryText(sst[6]), u"in");
+}
+
 TEST(SSTLoad, ShortLabelSSTRecordRaisesTheReadError) {
     TSST sst;
     sst.AddString(u"a");
