@@ -14,7 +14,7 @@ void TMemoryDataInput::ReadMem(void* buffer, int32_t count) {
     FPos += count;
 }
 
-std::span<const uint8_t> TStreamImageInput::Take(int32_t count) {
+std::span<const uint8_t> TStreamImageInput::TakeSlow(int32_t count) {
     if (count <= 0) return {};
     const int64_t end = FPos + count;
     if (end > FLength) Raise(Msg::ErrEndOfStream, end - FLength);
@@ -22,11 +22,6 @@ std::span<const uint8_t> TStreamImageInput::Take(int32_t count) {
     const std::span<const uint8_t> view(FBytes->data() + FPos, static_cast<size_t>(count));
     FPos = end;
     return view;
-}
-
-void TStreamImageInput::ReadMem(void* buffer, int32_t count) {
-    const std::span<const uint8_t> view = Take(count);
-    if (!view.empty()) std::memcpy(buffer, view.data(), view.size());
 }
 
 void TMemoryDataOutput::WriteMem(const void* buffer, size_t count) {

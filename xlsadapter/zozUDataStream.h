@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <span>
@@ -63,15 +64,27 @@ class TStreamImageInput final : public TDataInput {
 public:
     TStreamImageInput(TSharedBytes aBytes, int64_t aLength, std::exception_ptr aFailure)
         : FBytes(std::move(aBytes)), FLength(aLength), FFailure(std::move(aFailure)) {}
-    void ReadMem(void* buffer, int32_t count) override;
+    void ReadMem(void* buffer, int32_t count) override {
+        const std::span<const uint8_t> view = Take(count);
+        if (!view.empty()) std::memcpy(buffer, view.data(), view.size());
+    }
     bool NextEof(int32_t count) const override { return FPos + static_cast<int64_t>(count) >= FLength; }
     int64_t Position() const override { return FPos; }
     int64_t Length() const override { return FLength; }
     // The next count bytes, read as ReadMem reads them, as a view into Bytes.
-    std::span<const uint8_t> Take(int32_t count);
+    std::span<const uint8_t> Take(int32_t count) {
+        if (count > 0 && FPos + count <= static_cast<int64_t>(FBytes->size())) {
+            const std::span<const uint8_t> view(FBytes->data() + FPos, static_cast<size_t>(count));
+            FPos += count;
+            return view;
+        }
+        return TakeSlow(count);
+    }
     const TSharedBytes& Bytes() const noexcept { return FBytes; }
 
 private:
+    std::span<const uint8_t> TakeSlow(int32_t count);
+
     TSharedBytes FBytes;
     int64_t FLength;
     std::exception_ptr FFailure;

@@ -29,7 +29,6 @@ namespace zoz {
 
 namespace {
 
-constexpr uint16_t xlr_EOF = 0x000A;
 constexpr uint16_t xlr_ARRAY = 0x0221;
 constexpr uint16_t xlr_TABLE = 0x0236;
 constexpr uint16_t xlr_HLINKTOOLTIP = 0x0800;
@@ -218,14 +217,7 @@ std::unique_ptr<TBaseRecord> CreateRecord(uint16_t aId, TRecordData aData) {
 }
 
 void ReadRecordHeader(TDataInput& DataStream, TRecordHeader& RecordHeader) {
-    if (DataStream.NextEof(3)) {
-        RecordHeader = TRecordHeader{xlr_EOF, 0};
-        return;
-    }
-    uint8_t raw[4];
-    DataStream.ReadMem(raw, sizeof raw);
-    RecordHeader.Id = GetWord(raw, 0);
-    RecordHeader.Size = GetWord(raw, 2);
+    ReadRecordHeaderFrom(DataStream, RecordHeader);
 }
 
 std::unique_ptr<TBaseRecord> LoadRecord(TDataInput& DataStream, TRecordHeader& RecordHeader) {

@@ -61,7 +61,7 @@ private:
         if (FImage != nullptr) {
             // Read from memory: the cell can stay a view into it.
             const TByteSpan data = FImage->Take(FRecordHeader.Size);
-            ReadRecordHeader(FDataStream, FRecordHeader);
+            ReadRecordHeaderFrom(*FImage, FRecordHeader);
             if (!NeedsRecordBefore(FRecordHeader.Id) && FSheet.FCells.AddRaw(id, data, &FImage->Bytes())) return;
             Take(CompleteRecord(FDataStream, FRecordHeader, id, TRecordData(data)));
             return;
