@@ -34,6 +34,8 @@ public:
     // run past the last column number: that one has to be a record.
     // aData may lie in aSource, whose bytes are then kept instead of a copy.
     bool Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedBytes* aSource = nullptr);
+    // Room for aCount records, so that adding that many moves nothing.
+    void Reserve(size_t aCount) { FCells.reserve(aCount); }
     // Builds the row index that reading needs; Add undoes it.
     void Index();
     void Clear() noexcept;

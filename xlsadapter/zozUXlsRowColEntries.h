@@ -219,6 +219,10 @@ public:
     // is a record; AddRaw returns false once one is, and the caller adds the
     // record instead. The other cells come as records.
     bool AddRaw(uint16_t aId, TByteSpan aData, const TSharedBytes* aSource = nullptr);
+    // Room for about aCount value cell records to be kept as bytes.
+    void ExpectRawCells(size_t aCount) {
+        if (!FRawClosed) FRaw.Reserve(aCount);
+    }
     void AddCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow);
     void AddMultipleCells(const TMultipleValueRecord& aRecord);
     void AddRow(std::unique_ptr<TRowRecord> aRecord);

@@ -1,5 +1,7 @@
 #include "zozUXlsWorkSheet.h"
 
+#include <algorithm>
+
 #include "zozUClassMemo.h"
 #include "zozUExcelRecords.h"
 #include "zozUOle2Impl.h"
@@ -42,6 +44,17 @@ private:
         Route(record, info.Route);
     }
 
+    // Room for as many value cell records as the rest of the stream can hold
+    // and the sheet's used area has cells.
+    void ExpectValueCells() {
+        constexpr int64_t kSmallestCell = 10;  // a BLANK, header included
+        const TDimensionsRec& dim = FSheet.FOriginalDimensions;
+        const int64_t area = static_cast<int64_t>(dim.LastRow > dim.FirstRow ? dim.LastRow - dim.FirstRow : 0) *
+                             (dim.LastCol > dim.FirstCol ? dim.LastCol - dim.FirstCol : 0);
+        const int64_t fit = (FImage->Length() - FImage->Position()) / kSmallestCell;
+        FSheet.FCells.ExpectRawCells(static_cast<size_t>(std::clamp<int64_t>(std::min(area, fit), 0, 1 << 24)));
+    }
+
     // A ROW record, one per row of a sheet, goes straight to the row list
     // unless the record after it belongs to it.
     void LoadRow() {
@@ -60,6 +73,7 @@ private:
         const uint16_t id = FRecordHeader.Id;
         if (FImage != nullptr) {
             // Read from memory: the cell can stay a view into it.
+            if (!FSheet.FCells.KeepsCellsAsBytes()) ExpectValueCells();
             const TByteSpan data = FImage->Take(FRecordHeader.Size);
             ReadRecordHeaderFrom(*FImage, FRecordHeader);
             if (!NeedsRecordBefore(FRecordHeader.Id) && FSheet.FCells.AddRaw(id, data, &FImage->Bytes())) return;
