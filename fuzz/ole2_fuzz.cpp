@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         input.Seek(0);
         zoz::TOle2File file(input);
         file.SelectStream(u"Workbook");
-        const zoz::TStreamImageInput image = file.ReadStreamImage();
+        const zoz::TMemoryDataInput image = file.ReadStreamImage();
         // What the pieces read, the image holds, and no more than the stream.
-        const std::vector<uint8_t>& bytes = *image.Bytes();
+        const std::vector<uint8_t>& bytes = *image.Image();
         if (bytes.size() > static_cast<size_t>(image.Length())) std::abort();
         if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), workbook.size())),
                         workbook.begin()))

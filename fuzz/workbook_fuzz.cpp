@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zoz::TOle2File file(input);
         file.SelectStream(u"Workbook");
         // As the program loads: from the stream read into memory.
-        zoz::TStreamImageInput image = file.ReadStreamImage();
+        zoz::TMemoryDataInput image = file.ReadStreamImage();
         book.LoadFromStream(image);
     } catch (const zoz::Exception&) {
         return 0;

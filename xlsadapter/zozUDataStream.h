@@ -37,33 +37,20 @@ public:
     }
 };
 
-// Reads from bytes held elsewhere.
-class TMemoryDataInput final : public TDataInput {
-public:
-    explicit TMemoryDataInput(std::span<const uint8_t> bytes) : FBytes(bytes) {}
-    void ReadMem(void* buffer, int32_t count) override;
-    bool NextEof(int32_t count) const override {
-        return FPos + static_cast<int64_t>(count) >= static_cast<int64_t>(FBytes.size());
-    }
-    int64_t Position() const override { return FPos; }
-    int64_t Length() const override { return static_cast<int64_t>(FBytes.size()); }
-
-private:
-    std::span<const uint8_t> FBytes;
-    int64_t FPos = 0;
-};
-
 // Bytes several owners keep alive together.
 using TSharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
-// A stream read into memory before its records are, so that readers may
-// keep views into it. Where the stream could not be read any further, the
-// bytes end and reading past them raises what reading the stream raised
-// there; otherwise they are the whole stream.
-class TStreamImageInput final : public TDataInput {
+// Reads from bytes in memory: bytes held elsewhere, or a stream image shared
+// with its readers, who may then keep views into it. Where a stream could
+// not be read any further its image ends before Length, and reading past the
+// image raises what reading the stream raised there.
+class TMemoryDataInput final : public TDataInput {
 public:
-    TStreamImageInput(TSharedBytes aBytes, int64_t aLength, std::exception_ptr aFailure)
-        : FBytes(std::move(aBytes)), FLength(aLength), FFailure(std::move(aFailure)) {}
+    explicit TMemoryDataInput(std::span<const uint8_t> bytes)
+        : FBytes(bytes), FLength(static_cast<int64_t>(bytes.size())) {}
+    TMemoryDataInput(TSharedBytes aImage, int64_t aLength, std::exception_ptr aFailure)
+        : FImage(std::move(aImage)), FBytes(*FImage), FLength(aLength), FFailure(std::move(aFailure)) {}
+
     void ReadMem(void* buffer, int32_t count) override {
         const std::span<const uint8_t> view = Take(count);
         if (!view.empty()) std::memcpy(buffer, view.data(), view.size());
@@ -71,21 +58,23 @@ public:
     bool NextEof(int32_t count) const override { return FPos + static_cast<int64_t>(count) >= FLength; }
     int64_t Position() const override { return FPos; }
     int64_t Length() const override { return FLength; }
-    // The next count bytes, read as ReadMem reads them, as a view into Bytes.
+
+    // The next count bytes, read as ReadMem reads them, as a view.
     std::span<const uint8_t> Take(int32_t count) {
-        if (count > 0 && FPos + count <= static_cast<int64_t>(FBytes->size())) {
-            const std::span<const uint8_t> view(FBytes->data() + FPos, static_cast<size_t>(count));
-            FPos += count;
-            return view;
-        }
-        return TakeSlow(count);
+        if (count <= 0) return {};
+        if (FPos + count > static_cast<int64_t>(FBytes.size())) RaisePastEnd(FPos + count);
+        const std::span<const uint8_t> view = FBytes.subspan(static_cast<size_t>(FPos), static_cast<size_t>(count));
+        FPos += count;
+        return view;
     }
-    const TSharedBytes& Bytes() const noexcept { return FBytes; }
+    // The shared image, empty for bytes held elsewhere.
+    const TSharedBytes& Image() const noexcept { return FImage; }
 
 private:
-    std::span<const uint8_t> TakeSlow(int32_t count);
+    [[noreturn]] void RaisePastEnd(int64_t end) const;
 
-    TSharedBytes FBytes;
+    TSharedBytes FImage;
+    std::span<const uint8_t> FBytes;
     int64_t FLength;
     std::exception_ptr FFailure;
     int64_t FPos = 0;

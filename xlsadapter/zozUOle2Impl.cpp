@@ -177,7 +177,7 @@ void TOle2File::ReadMem(void* aBuffer, int32_t Count) {
     else ReadSmall(dest, static_cast<size_t>(Count));
 }
 
-TStreamImageInput TOle2File::ReadStreamImage() {
+TMemoryDataInput TOle2File::ReadStreamImage() {
     const int64_t length = Length();
     auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(length - FStreamPos));
     const int64_t unit = FDIR != nullptr && FDIR->ulSize() >= FHeader->ulMiniSectorCutoff()
@@ -202,7 +202,7 @@ TStreamImageInput TOle2File::ReadStreamImage() {
         }
         bytes->resize(static_cast<size_t>(FStreamPos - start));
     }
-    return TStreamImageInput(std::move(bytes), length, failure);
+    return TMemoryDataInput(std::move(bytes), length, failure);
 }
 
 void TOle2File::ReadWhole(uint8_t* dest, size_t count) {

@@ -36,7 +36,7 @@ public:
     void ReadMem(void* aBuffer, int32_t Count) override;
     // The rest of the selected stream, read into memory up to the first
     // sector that cannot be read.
-    TStreamImageInput ReadStreamImage();
+    TMemoryDataInput ReadStreamImage();
     bool NextEof(int32_t Count) const override;
     // The read position, or in write mode the bytes of the new stream so far.
     int64_t Position() const override;

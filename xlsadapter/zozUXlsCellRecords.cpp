@@ -260,25 +260,21 @@ void TBoolErrRecord::SetValue(const TVariant& aValue) {
 // ---- MULRK, MULBLANK ----
 
 std::vector<std::unique_ptr<TCellRecord>> TMultipleValueRecord::SplitCells() const {
-    constexpr size_t kOffFirstEntry = 4;
-    constexpr size_t kFixedSize = kOffFirstEntry + 2;  // row, first column, last column
-    const size_t entry = EntrySize();
-    const size_t count = FData.size() >= kFixedSize ? (FData.size() - kFixedSize) / entry : 0;
+    const size_t count = CellCount(FData, EntrySize());
     std::vector<std::unique_ptr<TCellRecord>> cells;
     cells.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        cells.push_back(CellAt(static_cast<uint16_t>(Column() + i), kOffFirstEntry + i * entry));
+    for (size_t i = 0; i < count; ++i) cells.push_back(CellAt(static_cast<uint16_t>(Column() + i), i));
     return cells;
 }
 
-std::unique_ptr<TCellRecord> TMulRKRecord::CellAt(uint16_t aCol, size_t entryOffset) const {
-    auto cell = TRKRecord::CreateFromData(Row(), aCol, GetWord(FData, entryOffset));
-    cell->SetRK(GetCardinal(FData, entryOffset + 2));
+std::unique_ptr<TCellRecord> TMulRKRecord::CellAt(uint16_t aCol, size_t aIndex) const {
+    auto cell = TRKRecord::CreateFromData(Row(), aCol, XFAt(FData, aIndex));
+    cell->SetRK(RKAt(FData, aIndex));
     return cell;
 }
 
-std::unique_ptr<TCellRecord> TMulBlankRecord::CellAt(uint16_t aCol, size_t entryOffset) const {
-    return TBlankRecord::CreateFromData(Row(), aCol, GetWord(FData, entryOffset));
+std::unique_ptr<TCellRecord> TMulBlankRecord::CellAt(uint16_t aCol, size_t aIndex) const {
+    return TBlankRecord::CreateFromData(Row(), aCol, XFAt(FData, aIndex));
 }
 
 // ---- DIMENSIONS ----

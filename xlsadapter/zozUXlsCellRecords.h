@@ -122,37 +122,63 @@ public:
 // ---- Multi-cell records ----
 
 // A row of cells stored as one record: row, first column, one entry per
-// cell, last column. Never kept: the sheet splits it into single cells.
+// cell, last column. Never kept: the sheet splits it into single cells. The
+// static accessors read the layout from data bytes alone.
 class TMultipleValueRecord : public TBaseRowColRecord {
 public:
+    static constexpr size_t kOffFirstEntry = 4;
+    static constexpr size_t kFixedSize = kOffFirstEntry + 2;  // row, first column, last column
+
     using TBaseRowColRecord::TBaseRowColRecord;
 
     // The single records it stands for, in column order.
     std::vector<std::unique_ptr<TCellRecord>> SplitCells() const;
 
+    // The cells data bytes with entries of aEntrySize bytes stand for.
+    static size_t CellCount(TByteSpan aData, size_t aEntrySize) noexcept {
+        return aData.size() >= kFixedSize ? (aData.size() - kFixedSize) / aEntrySize : 0;
+    }
+    static constexpr size_t EntryOffset(size_t aIndex, size_t aEntrySize) noexcept {
+        return kOffFirstEntry + aIndex * aEntrySize;
+    }
+
 protected:
     virtual size_t EntrySize() const = 0;
-    virtual std::unique_ptr<TCellRecord> CellAt(uint16_t aCol, size_t entryOffset) const = 0;
+    virtual std::unique_ptr<TCellRecord> CellAt(uint16_t aCol, size_t aIndex) const = 0;
 };
 
+// MULRK entries: XF, then the RK value.
 class TMulRKRecord final : public TRecordClass<TMulRKRecord, TMultipleValueRecord> {
 public:
     static constexpr uint16_t kId = 0x00BD;
+    static constexpr size_t kEntrySize = 6;
+    static constexpr size_t kOffEntryRK = 2;
+
     using TRecordClass::TRecordClass;
 
+    static uint16_t XFAt(TByteSpan aData, size_t aIndex) { return GetWord(aData, EntryOffset(aIndex, kEntrySize)); }
+    static uint32_t RKAt(TByteSpan aData, size_t aIndex) {
+        return GetCardinal(aData, EntryOffset(aIndex, kEntrySize) + kOffEntryRK);
+    }
+
 protected:
-    size_t EntrySize() const override { return 6; }
-    std::unique_ptr<TCellRecord> CellAt(uint16_t aCol, size_t entryOffset) const override;
+    size_t EntrySize() const override { return kEntrySize; }
+    std::unique_ptr<TCellRecord> CellAt(uint16_t aCol, size_t aIndex) const override;
 };
 
+// MULBLANK entries: the XF alone.
 class TMulBlankRecord final : public TRecordClass<TMulBlankRecord, TMultipleValueRecord> {
 public:
     static constexpr uint16_t kId = 0x00BE;
+    static constexpr size_t kEntrySize = 2;
+
     using TRecordClass::TRecordClass;
 
+    static uint16_t XFAt(TByteSpan aData, size_t aIndex) { return GetWord(aData, EntryOffset(aIndex, kEntrySize)); }
+
 protected:
-    size_t EntrySize() const override { return 2; }
-    std::unique_ptr<TCellRecord> CellAt(uint16_t aCol, size_t entryOffset) const override;
+    size_t EntrySize() const override { return kEntrySize; }
+    std::unique_ptr<TCellRecord> CellAt(uint16_t aCol, size_t aIndex) const override;
 };
 
 // ---- DIMENSIONS ----

@@ -7,20 +7,6 @@
 #include "zozUXlsSST.h"
 
 namespace zoz {
-namespace {
-
-constexpr size_t kOffMulFirstEntry = 4;
-constexpr size_t kMulFixedSize = kOffMulFirstEntry + 2;  // row, first column, last column
-constexpr size_t kMulRKEntrySize = 6;
-constexpr size_t kMulBlankEntrySize = 2;
-constexpr size_t kOffMulRKValue = 2;  // of an entry: XF, then the RK value
-
-// The cells a multi-cell record stands for, as its split gives them.
-size_t MulCount(size_t aDataSize, size_t aEntrySize) {
-    return aDataSize >= kMulFixedSize ? (aDataSize - kMulFixedSize) / aEntrySize : 0;
-}
-
-}  // namespace
 
 bool TRawCells::Keeps(uint16_t aId) noexcept {
     switch (aId) {
@@ -43,8 +29,8 @@ bool TRawCells::Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedByte
     const uint16_t row = GetWord(aData, TBaseRowColRecord::kOffRow);
     const uint16_t col = GetWord(aData, TBaseRowColRecord::kOffColumn);
     size_t count = 1;
-    if (aId == TMulRKRecord::kId) count = MulCount(aData.size(), kMulRKEntrySize);
-    if (aId == TMulBlankRecord::kId) count = MulCount(aData.size(), kMulBlankEntrySize);
+    if (aId == TMulRKRecord::kId) count = TMultipleValueRecord::CellCount(aData, TMulRKRecord::kEntrySize);
+    if (aId == TMulBlankRecord::kId) count = TMultipleValueRecord::CellCount(aData, TMulBlankRecord::kEntrySize);
     if (count > 0 && col + (count - 1) > 0xFFFF) return false;
     // A view when the record lies in the source that every view refers to.
     const bool inSource = aSource != nullptr && *aSource != nullptr && (FSource == nullptr || FSource == *aSource) &&
@@ -133,14 +119,12 @@ TXlsCellValue TRawCells::ValueOf(const TCell& aCell, uint16_t aCol) const {
     TXlsCellValue value;
     const size_t i = aCol - aCell.FirstCol;
     switch (aCell.Id) {
-        case TMulRKRecord::kId: {
-            const size_t entry = kOffMulFirstEntry + i * kMulRKEntrySize;
-            value.Value = TVariant::FromDouble(DecodeRK(GetCardinal(data, entry + kOffMulRKValue)));
-            value.XF = GetWord(data, entry);
+        case TMulRKRecord::kId:
+            value.Value = TVariant::FromDouble(DecodeRK(TMulRKRecord::RKAt(data, i)));
+            value.XF = TMulRKRecord::XFAt(data, i);
             return value;
-        }
         case TMulBlankRecord::kId:
-            value.XF = GetWord(data, kOffMulFirstEntry + i * kMulBlankEntrySize);
+            value.XF = TMulBlankRecord::XFAt(data, i);
             return value;
         case xlr_LABELSST:
             value.Value = TVariant::FromString(FSST->EntryText(aCell.Entry));

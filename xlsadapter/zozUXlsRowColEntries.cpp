@@ -412,39 +412,33 @@ int32_t TCells::MaxCol() const {
 void TCells::AddRow(std::unique_ptr<TRowRecord> aRecord) { FRowList.AddRecord(std::move(aRecord)); }
 
 void TCells::FixRows() {
-    if (!FRaw.IsEmpty()) {
-        const int32_t last = FRaw.RowCount() - 1;
-        for (int32_t row = 0; row <= last; ++row) {
-            if (FRowList.HasRow(row)) continue;
-            uint16_t minCol = 0;
-            uint16_t maxCol = 0;
-            const bool hasCells = FRaw.RowSpan(row, minCol, maxCol);
-            if (!hasCells && row != last) continue;
-            TRowRecord& r = FRowList.AddRow(row);
-            if (!hasCells) continue;
-            r.SetMinCol(minCol);
-            r.SetMaxCol(static_cast<uint16_t>(maxCol + 1));
-        }
-        return;
-    }
-    const TCellList& list = FCellList;
-    const auto last = static_cast<int32_t>(list.Count()) - 1;
+    const auto last = CellRowCount() - 1;
     for (int32_t row = 0; row <= last; ++row) {
-        if (FRowList.HasRow(row) || (row != last && !list.HasRecords(static_cast<size_t>(row)))) continue;
+        if (FRowList.HasRow(row)) continue;
+        uint16_t minCol = 0;
+        uint16_t maxCol = 0;
+        const bool hasCells = RowSpan(row, minCol, maxCol);
+        if (!hasCells && row != last) continue;
         TRowRecord& r = FRowList.AddRow(row);
         // The saved block is cut to the rows and columns the ROW records
         // span, so the new record spans the row's cells.
-        const TCellRecordList& cells = *list.Items(static_cast<size_t>(row));
-        if (cells.IsEmpty()) continue;
-        uint16_t minCol = 0xFFFF;
-        uint16_t maxCol = 0;
-        for (const TCellRecord* c : cells) {
-            minCol = std::min(minCol, c->Column());
-            maxCol = std::max(maxCol, c->Column());
-        }
+        if (!hasCells) continue;
         r.SetMinCol(minCol);
         r.SetMaxCol(static_cast<uint16_t>(maxCol + 1));
     }
+}
+
+bool TCells::RowSpan(int32_t aRow, uint16_t& aMinCol, uint16_t& aMaxCol) const {
+    if (!FRaw.IsEmpty()) return FRaw.RowSpan(aRow, aMinCol, aMaxCol);
+    const TCellRecordList* cells = FCellList.RowList(static_cast<size_t>(aRow));
+    if (cells == nullptr || cells->IsEmpty()) return false;
+    aMinCol = 0xFFFF;
+    aMaxCol = 0;
+    for (const TCellRecord* c : *cells) {
+        aMinCol = std::min(aMinCol, c->Column());
+        aMaxCol = std::max(aMaxCol, c->Column());
+    }
+    return true;
 }
 
 // ---- TCells: saving ----

@@ -276,6 +276,9 @@ private:
         int32_t Top, Bottom, Left, Right;
     };
     TBounds Bounds() const;
+    // The smallest and largest column of a row's cells, kept or records;
+    // false for a row without cells.
+    bool RowSpan(int32_t aRow, uint16_t& aMinCol, uint16_t& aMaxCol) const;
     // Calls visit(first, last) for each record or run of joined records of a
     // row that lies inside the columns Left..Right.
     template <class Visit>

@@ -6,30 +6,6 @@
 #include "zozUXlsSSTWriter.h"
 
 namespace zoz {
-namespace {
-
-// The size of the string image (2-byte count) at aPos when the whole image
-// lies in aData, else 0. Such an image is stored as it stands: it is what
-// reading the string and writing it again gives.
-size_t WholeImageSize(TByteSpan aData, size_t aPos) {
-    constexpr size_t kHeadSize = 3;  // count and option flags
-    if (aPos > aData.size() || aData.size() - aPos < kHeadSize) return 0;
-    const uint8_t flags = aData[aPos + 2];
-    size_t size = kHeadSize + static_cast<size_t>(GetWord(aData, aPos)) * ((flags & kStrOptWide) ? 2 : 1);
-    size_t at = aPos + kHeadSize;
-    if (flags & kStrOptRichText) {
-        if (aData.size() - at < 2) return 0;
-        size += 2 + static_cast<size_t>(GetWord(aData, at)) * kRTFRunSize;
-        at += 2;
-    }
-    if (flags & kStrOptFarEast) {
-        if (aData.size() - at < 4) return 0;
-        size += 4 + static_cast<size_t>(GetCardinal(aData, at));
-    }
-    return size <= aData.size() - aPos ? size : 0;
-}
-
-}  // namespace
 
 // ---- TSST ----
 
@@ -55,14 +31,15 @@ void TSST::Load(const TSSTRecord& aSSTRecord) {
     const TBaseRecord* record = &aSSTRecord;
     size_t pos = TSSTRecord::kOffFirstString;
     for (uint32_t i = 0; i < count; ++i) {
-        // Most strings do not cross into a CONTINUE record: they are copied.
-        if (const size_t size = WholeImageSize(record->Data(), pos)) {
-            Reserve(kEntryHeaderSize + size);
+        // Most strings lie inside one record: their image is stored as it
+        // stands, which is what reading and writing the string again gives.
+        if (const auto whole = TExcelStringImage::TryParse(record->Data(), pos, 2)) {
+            Reserve(kEntryHeaderSize + whole->Size);
             const uint32_t entry = BeginEntry();
-            const TByteSpan image = record->Data().subspan(pos, size);
+            const TByteSpan image = record->Data().subspan(pos, whole->Size);
             FMemSST.Buffer.insert(FMemSST.Buffer.end(), image.begin(), image.end());
             FList.push_back(entry);
-            pos += size;
+            pos += whole->Size;
             continue;
         }
         const TExcelString s(2, record, pos);

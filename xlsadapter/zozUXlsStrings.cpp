@@ -30,30 +30,44 @@ uint64_t BytesLeft(const TBaseRecord* aRecord, size_t Ofs) {
 
 TExcelStringImage TExcelStringImage::Parse(TByteSpan aData, size_t aOfs, TStrLenLength aStrLenLength) {
     CheckStrLenLength(aStrLenLength);
+    const std::optional<TExcelStringImage> img = TryParse(aData, aOfs, aStrLenLength);
+    if (!img) RaiseOutOfData();
+    return *img;
+}
+
+std::optional<TExcelStringImage> TExcelStringImage::TryParse(TByteSpan aData, size_t aOfs,
+                                                             TStrLenLength aStrLenLength) noexcept {
     TExcelStringImage img;
     size_t p = aOfs;
-    img.StrLen = aStrLenLength == 1 ? GetByte(aData, p) : GetWord(aData, p);
-    p += aStrLenLength;
-    img.OptionFlags = GetByte(aData, p);
-    p += 1;
-    uint32_t farEastSize = 0;
-    if (img.OptionFlags & kStrOptRichText) {
-        img.RunCount = GetWord(aData, p);
-        p += 2;
-    }
-    if (img.OptionFlags & kStrOptFarEast) {
-        farEastSize = GetCardinal(aData, p);
-        p += 4;
-    }
-    const auto take = [&](size_t n) {
-        CheckRange(aData.size(), p, n);
+    // The next n bytes, or nothing when the data ends before them.
+    const auto take = [&](size_t n) -> std::optional<TByteSpan> {
+        if (p > aData.size() || n > aData.size() - p) return std::nullopt;
         const TByteSpan part = aData.subspan(p, n);
         p += n;
         return part;
     };
-    img.Chars = take(static_cast<size_t>(img.StrLen) * (img.IsWide() ? 2 : 1));
-    img.Runs = take(static_cast<size_t>(img.RunCount) * kRTFRunSize);
-    img.FarEast = take(farEastSize);
+    const auto head = take(static_cast<size_t>(aStrLenLength) + 1);
+    if (!head) return std::nullopt;
+    img.StrLen = aStrLenLength == 1 ? GetByte(*head, 0) : GetWord(*head, 0);
+    img.OptionFlags = GetByte(*head, aStrLenLength);
+    uint32_t farEastSize = 0;
+    if (img.OptionFlags & kStrOptRichText) {
+        const auto runs = take(2);
+        if (!runs) return std::nullopt;
+        img.RunCount = GetWord(*runs, 0);
+    }
+    if (img.OptionFlags & kStrOptFarEast) {
+        const auto size = take(4);
+        if (!size) return std::nullopt;
+        farEastSize = GetCardinal(*size, 0);
+    }
+    const auto chars = take(static_cast<size_t>(img.StrLen) * (img.IsWide() ? 2 : 1));
+    const auto runs = chars ? take(static_cast<size_t>(img.RunCount) * kRTFRunSize) : std::nullopt;
+    const auto farEast = runs ? take(farEastSize) : std::nullopt;
+    if (!farEast) return std::nullopt;
+    img.Chars = *chars;
+    img.Runs = *runs;
+    img.FarEast = *farEast;
     img.Size = p - aOfs;
     return img;
 }

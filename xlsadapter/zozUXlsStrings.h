@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ struct TExcelStringImage {
     // Splits the image at the offset; a part past the end of the data raises
     // "Error reading record".
     static TExcelStringImage Parse(TByteSpan aData, size_t aOfs, TStrLenLength aStrLenLength);
+    // Parse for an image that may run past the end of the data: nothing then.
+    static std::optional<TExcelStringImage> TryParse(TByteSpan aData, size_t aOfs,
+                                                     TStrLenLength aStrLenLength) noexcept;
 
     bool IsWide() const noexcept { return (OptionFlags & kStrOptWide) != 0; }
     char16_t Char(size_t i) const noexcept {

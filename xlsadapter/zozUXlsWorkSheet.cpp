@@ -22,7 +22,7 @@ class TWorkSheetLoader {
 public:
     TWorkSheetLoader(TWorkSheet& aSheet, TDataInput& aDataStream, TRecordHeader& aRecordHeader, TSST& aSST)
         : FSheet(aSheet), FDataStream(aDataStream), FRecordHeader(aRecordHeader), FSST(aSST),
-          FImage(dynamic_cast<TStreamImageInput*>(&aDataStream)), FCurrent(&aSheet.FMiscRecords1) {}
+          FMemory(dynamic_cast<TMemoryDataInput*>(&aDataStream)), FCurrent(&aSheet.FMiscRecords1) {}
 
     void Load() {
         uint16_t id = 0;
@@ -51,7 +51,7 @@ private:
         const TDimensionsRec& dim = FSheet.FOriginalDimensions;
         const int64_t area = static_cast<int64_t>(dim.LastRow > dim.FirstRow ? dim.LastRow - dim.FirstRow : 0) *
                              (dim.LastCol > dim.FirstCol ? dim.LastCol - dim.FirstCol : 0);
-        const int64_t fit = (FImage->Length() - FImage->Position()) / kSmallestCell;
+        const int64_t fit = (FMemory->Length() - FMemory->Position()) / kSmallestCell;
         FSheet.FCells.ExpectRawCells(static_cast<size_t>(std::clamp<int64_t>(std::min(area, fit), 0, 1 << 24)));
     }
 
@@ -71,12 +71,12 @@ private:
     // or the record after it belongs to it.
     void LoadValueCell() {
         const uint16_t id = FRecordHeader.Id;
-        if (FImage != nullptr) {
-            // Read from memory: the cell can stay a view into it.
+        if (FMemory != nullptr) {
+            // Read from memory: the cell can stay a view into a shared image.
             if (!FSheet.FCells.KeepsCellsAsBytes()) ExpectValueCells();
-            const TByteSpan data = FImage->Take(FRecordHeader.Size);
-            ReadRecordHeaderFrom(*FImage, FRecordHeader);
-            if (!NeedsRecordBefore(FRecordHeader.Id) && FSheet.FCells.AddRaw(id, data, &FImage->Bytes())) return;
+            const TByteSpan data = FMemory->Take(FRecordHeader.Size);
+            ReadRecordHeaderFrom(*FMemory, FRecordHeader);
+            if (!NeedsRecordBefore(FRecordHeader.Id) && FSheet.FCells.AddRaw(id, data, &FMemory->Image())) return;
             Take(CompleteRecord(FDataStream, FRecordHeader, id, TRecordData(data)));
             return;
         }
@@ -195,7 +195,7 @@ private:
     TDataInput& FDataStream;
     TRecordHeader& FRecordHeader;
     TSST& FSST;
-    TStreamImageInput* FImage;  // the stream, when it is read from memory
+    TMemoryDataInput* FMemory;  // the stream, when it is read from memory
     TBaseRecordList* FCurrent;
     TFormulaRecord* FLastFormula = nullptr;
     uint16_t FDefColWidth = kPlainDefColWidth;

@@ -61,7 +61,7 @@ void TXLSFile::LoadStep(TStream& aStream) {
         TOle2File container(aStream);
         container.SelectStream(MsgWide(Msg::TxtWorkbookStream));
         // Records are read from memory; cells loaded as bytes stay views into it.
-        TStreamImageInput image = container.ReadStreamImage();
+        TMemoryDataInput image = container.ReadStreamImage();
         book->LoadFromStream(image);
         container.PrepareForWrite(others, MsgWide(Msg::TxtWorkbookStream));
         container.Complete();

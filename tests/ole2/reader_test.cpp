@@ -390,13 +390,13 @@ TEST(Ole2Reader, AStreamImageHoldsTheStreamAndFailsWhereReadingFails) {
         TMemoryStream s(bytes);
         TOle2File file(s);
         file.SelectStream(name);
-        TStreamImageInput image = file.ReadStreamImage();
-        EXPECT_EQ(*image.Bytes(), expected);
+        TMemoryDataInput image = file.ReadStreamImage();
+        EXPECT_EQ(*image.Image(), expected);
         EXPECT_EQ(image.Length(), static_cast<int64_t>(expected.size()));
         std::vector<uint8_t> head(10);
         image.ReadMem(head.data(), 10);
         EXPECT_TRUE(std::equal(head.begin(), head.end(), expected.begin()));
-        EXPECT_EQ(image.Take(5).data(), image.Bytes()->data() + 10);  // a view, not a copy
+        EXPECT_EQ(image.Take(5).data(), image.Image()->data() + 10);  // a view, not a copy
         EXPECT_TRUE(image.NextEof(static_cast<int32_t>(expected.size()) - 15));
         EXPECT_FALSE(image.NextEof(static_cast<int32_t>(expected.size()) - 16));
         EXPECT_EQ(FailureText([&] { image.Take(static_cast<int32_t>(expected.size())); }),
@@ -409,9 +409,9 @@ TEST(Ole2Reader, AStreamImageHoldsTheStreamAndFailsWhereReadingFails) {
     TFailingReadStream failing(bytes, failAt);
     TOle2File file(failing);
     file.SelectStream(u"Workbook");
-    TStreamImageInput image = file.ReadStreamImage();
-    ASSERT_EQ(image.Bytes()->size(), 7u * 512);
-    EXPECT_TRUE(std::equal(image.Bytes()->begin(), image.Bytes()->end(), data.begin()));
+    TMemoryDataInput image = file.ReadStreamImage();
+    ASSERT_EQ(image.Image()->size(), 7u * 512);
+    EXPECT_TRUE(std::equal(image.Image()->begin(), image.Image()->end(), data.begin()));
     EXPECT_EQ(image.Length(), static_cast<int64_t>(data.size()));
     std::vector<uint8_t> buffer(7 * 512);
     image.ReadMem(buffer.data(), 7 * 512 - 1);
