@@ -192,19 +192,32 @@ private:
     // the first failure, which the row keeps. Runs on any thread.
     void RenderRows(int first, int last, int base, std::vector<TRenderedRow>& rendered) noexcept {
         TFormatCache formats(FSharedFormats);
+        std::vector<TXlsCellValue> values;
+        const int cols = std::max(FLastCol - FAt.XlsStartCol + 1, 0);
         for (int r = first; r <= last; ++r) {
             TRenderedRow& row = rendered[static_cast<size_t>(r - base)];
             try {
                 std::optional<int32_t> rowFormat;
-                row.Cells.reserve(static_cast<size_t>(std::max(FLastCol - FAt.XlsStartCol + 1, 0)));
-                for (int j = FAt.XlsStartCol; j <= FLastCol; ++j) {
-                    const TXlsCellValue cell = FFile.GetCellValueX(r, j);
+                row.Cells.reserve(static_cast<size_t>(cols));
+                const auto render = [&](int j, const TXlsCellValue& cell) {
                     const TCellFormat& format =
                         formats.Get(cell.XF >= 0 ? cell.XF : InheritedFormatIndex(r, j, rowFormat));
                     TFormatColor color = 0;
                     TFormattedText shown = FormatCellValue(cell.Value, format.Format, FDates1904, color);
                     row.Cells.emplace_back(FAt.TableCol(j), CellText(cell.Value, shown));
+                };
+                // The row in one read; should that fail, cell by cell, so
+                // that the cells before the one that fails still count.
+                bool read = false;
+                if (cols > 0) {
+                    try {
+                        FFile.GetRowValuesX(r, FAt.XlsStartCol, FLastCol, values);
+                        read = true;
+                    } catch (...) {
+                    }
                 }
+                for (int j = FAt.XlsStartCol; j <= FLastCol; ++j)
+                    render(j, read ? values[static_cast<size_t>(j - FAt.XlsStartCol)] : FFile.GetCellValueX(r, j));
             } catch (...) {
                 row.Failure = std::current_exception();
                 return;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "zozUExcelTypes.h"
 #include "zozULocale.h"
@@ -346,6 +347,10 @@ public:
     // called from several threads at once while nothing else but
     // GetFormatList (called by one thread at a time) is.
     virtual bool CellReadsAreConcurrent() { return false; }
+    // The cells aFirstCol..aLastCol of a row into aValues, one per column,
+    // each as GetCellValueX gives it (which this calls for each).
+    virtual void GetRowValuesX(int32_t aRow, int32_t aFirstCol, int32_t aLastCol,
+                               std::vector<TXlsCellValue>& aValues);
 };
 
 }  // namespace zoz

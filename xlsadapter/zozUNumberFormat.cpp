@@ -146,6 +146,11 @@ void RenderNumeric(const TVariant& value, std::u16string_view format, bool dates
 
 void RenderTextValue(const WideString& text, std::u16string_view format, TFormatColor& color,
                      TFormattedText& result) {
+    // "General" has one section, without "@" or a colour: the text as it is.
+    if (ReadPlainFormat(format).Kind == TPlainKind::General) {
+        result.Text = text;
+        return;
+    }
     const TFormatSections sections = SplitSections(format, 0.0);
     int index = -1;
     if (sections.Count == kMaxSections)

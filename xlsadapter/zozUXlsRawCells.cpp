@@ -114,6 +114,24 @@ bool TRawCells::Read(int32_t aRow, int32_t aCol, TXlsCellValue& aValue) const {
     return false;
 }
 
+void TRawCells::ReadRow(int32_t aRow, int32_t aFirstCol, std::span<TXlsCellValue> aValues) const {
+    XlsCheck(FRowStart.size() == static_cast<size_t>(FRowCount) + 1);
+    if (aRow < 0 || aRow >= RowCount()) return;
+    const auto r = static_cast<size_t>(aRow);
+    const int32_t lastCol = aFirstCol + static_cast<int32_t>(aValues.size()) - 1;
+    for (uint32_t k = FRowStart[r]; k < FRowStart[r + 1]; ++k) {
+        const TCell& c = FCells[FOrder[k]];
+        const int32_t from = std::max<int32_t>(aFirstCol, c.FirstCol);
+        const int32_t to = std::min<int32_t>(lastCol, c.FirstCol + c.Count - 1);
+        // A value read keeps its XF, which is never -1: the first cell read
+        // at a position is the one that counts.
+        for (int32_t col = from; col <= to; ++col) {
+            TXlsCellValue& value = aValues[static_cast<size_t>(col - aFirstCol)];
+            if (value.XF < 0) value = ValueOf(c, static_cast<uint16_t>(col));
+        }
+    }
+}
+
 TXlsCellValue TRawCells::ValueOf(const TCell& aCell, uint16_t aCol) const {
     const TByteSpan data = DataOf(aCell);
     TXlsCellValue value;

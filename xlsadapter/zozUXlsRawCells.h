@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "zozUXlsBaseRecords.h"
@@ -47,6 +48,10 @@ public:
     // The first cell read at the position, as TCellList::GetValue reads it;
     // false when there is none. Needs the index.
     bool Read(int32_t aRow, int32_t aCol, TXlsCellValue& aValue) const;
+    // Read for the columns aFirstCol.. of a row, one per element of aValues,
+    // which come empty (XF -1); positions without a cell stay so. Needs the
+    // index.
+    void ReadRow(int32_t aRow, int32_t aFirstCol, std::span<TXlsCellValue> aValues) const;
     // The smallest and largest column of the row's cells; false for a row
     // without cells. Needs the index.
     bool RowSpan(int32_t aRow, uint16_t& aMinCol, uint16_t& aMaxCol) const;

@@ -390,6 +390,18 @@ TXlsCellValue TCells::GetValue(int32_t Row, int32_t Col) {
     return value;
 }
 
+void TCells::GetRowValues(int32_t Row, int32_t FirstCol, std::span<TXlsCellValue> Values) {
+    const auto lastCol = static_cast<int32_t>(FirstCol + Values.size() - 1);
+    if (FRaw.IsEmpty() || Values.empty()) {
+        for (size_t i = 0; i < Values.size(); ++i)
+            Values[i] = FCellList.GetValue(Row, FirstCol + static_cast<int32_t>(i));
+        return;
+    }
+    CheckRowAndCol(Row, FirstCol);
+    CheckRowAndCol(Row, lastCol);
+    FRaw.ReadRow(Row, FirstCol, Values);
+}
+
 int32_t TCells::CellRowCount() const {
     return FRaw.IsEmpty() ? static_cast<int32_t>(FCellList.Count()) : FRaw.RowCount();
 }

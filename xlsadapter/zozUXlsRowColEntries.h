@@ -234,6 +234,9 @@ public:
 
     // Reading, without turning kept cells into records.
     TXlsCellValue GetValue(int32_t Row, int32_t Col);
+    // The cells of a row from FirstCol on, one per element of Values, which
+    // come empty.
+    void GetRowValues(int32_t Row, int32_t FirstCol, std::span<TXlsCellValue> Values);
     // One past the last row that has a cell list.
     int32_t CellRowCount() const;
     // One past the last column holding a cell.

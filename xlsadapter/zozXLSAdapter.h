@@ -311,6 +311,9 @@ public:
     // While the sheet's cells are kept as the bytes read, reading them
     // changes nothing.
     bool CellReadsAreConcurrent() override;
+    // One look-up for the row, not one per cell.
+    void GetRowValuesX(int32_t aRow, int32_t aFirstCol, int32_t aLastCol,
+                       std::vector<TXlsCellValue>& aValues) override;
 
     // ---- Beyond the file interface ----
 

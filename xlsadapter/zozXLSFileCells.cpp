@@ -79,6 +79,13 @@ bool TXLSFile::CellReadsAreConcurrent() {
     return sheet != nullptr && sheet->Cells().KeepsCellsAsBytes();
 }
 
+void TXLSFile::GetRowValuesX(int32_t aRow, int32_t aFirstCol, int32_t aLastCol,
+                             std::vector<TXlsCellValue>& aValues) {
+    aValues.assign(static_cast<size_t>(std::max(aLastCol - aFirstCol + 1, 0)), TXlsCellValue{});
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet != nullptr && !aValues.empty()) sheet->Cells().GetRowValues(aRow - 1, aFirstCol - 1, aValues);
+}
+
 // ---- Typed cell texts ----
 
 void TXLSFile::SetCellString(int32_t aRow, int32_t aCol, const WideString& Text, const WideString& DateFormat,

@@ -61,6 +61,19 @@ void ExpectSheetAsXlrdReadsIt(TXLSFile& file, const minijson::Value& sheet, cons
         }
     }
 
+    // A row read at once reads as its cells one by one.
+    std::vector<TXlsCellValue> values;
+    for (int32_t r = 1; r <= std::min(file.MaxRow(), 2000); ++r) {
+        file.GetRowValuesX(r, 1, file.MaxCol() + 1, values);
+        ASSERT_EQ(values.size(), static_cast<size_t>(file.MaxCol() + 1)) << where;
+        for (int32_t c = 1; c <= file.MaxCol() + 1; ++c) {
+            const TXlsCellValue one = file.GetCellValueX(r, c);
+            const TXlsCellValue& inRow = values[static_cast<size_t>(c - 1)];
+            EXPECT_TRUE(inRow.Value == one.Value && inRow.XF == one.XF && inRow.IsFormula == one.IsFormula)
+                << where << " " << r << "," << c;
+        }
+    }
+
     const auto& merged = sheet["merged"].Items;
     EXPECT_EQ(file.CellMergedListCount(), static_cast<int32_t>(merged.size())) << where;
     for (size_t i = 0; i < merged.size(); ++i) {

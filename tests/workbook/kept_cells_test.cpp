@@ -37,6 +37,21 @@ std::vector<std::string> ReadAll(TCells& cells) {
     return out;
 }
 
+// The same cells read a row at a time, from a column that is not the first.
+std::vector<std::string> ReadAllByRows(TCells& cells) {
+    std::vector<std::string> out;
+    const int32_t rows = std::min(cells.CellRowCount(), 65536);
+    const int32_t cols = std::min(cells.MaxCol(), 256);
+    std::vector<TXlsCellValue> values;
+    for (int32_t r = 0; r < rows; ++r) {
+        if (cols > 0) out.push_back(Describe(cells.GetValue(r, 0)));
+        values.assign(static_cast<size_t>(std::max(cols - 1, 0)), TXlsCellValue{});
+        cells.GetRowValues(r, 1, values);
+        for (const TXlsCellValue& v : values) out.push_back(Describe(v));
+    }
+    return out;
+}
+
 Bytes Str8(const std::string& s) {
     Bytes out = Cat({W({static_cast<uint16_t>(s.size())}), Bytes{0}});
     out.insert(out.end(), s.begin(), s.end());
@@ -78,6 +93,7 @@ TEST_P(KeptCellsCorpus, ReadLikeTheRecordsTheyBecome) {
         EXPECT_EQ(sheet->Cells().CellRowCount(), viaRecords.CellRowCount());
         EXPECT_EQ(sheet->Cells().MaxCol(), viaRecords.MaxCol());
         EXPECT_EQ(ReadAll(sheet->Cells()), ReadAll(viaRecords));
+        EXPECT_EQ(ReadAllByRows(sheet->Cells()), ReadAll(viaRecords));
     }
     // Saving turns them into records too, and writes the same bytes.
     EXPECT_EQ(SaveStream(kept), SaveStream(records));
@@ -110,11 +126,16 @@ TEST(KeptCells, EveryKindReadsAsItsRecordAndTheFirstOfTwoAtOnePlaceWins) {
     EXPECT_EQ(cells.GetValue(2, 0).Value.AsString(), u"one");
     EXPECT_EQ(cells.GetValue(2, 1).XF, -1);  // no cell
     EXPECT_EQ(FailureOf([&] { cells.GetValue(0, 256); }), FailureOf([&] { cells.CellList().GetValue(0, 256); }));
+    std::vector<TXlsCellValue> pastTheEnd(2);
+    EXPECT_EQ(FailureOf([&] { cells.GetRowValues(0, 255, pastTheEnd); }),
+              FailureOf([&] { cells.CellList().GetValue(0, 256); }));
 
     const std::vector<std::string> kept = ReadAll(cells);
+    EXPECT_EQ(ReadAllByRows(cells), kept);
     cells.CellList();
     EXPECT_FALSE(cells.KeepsCellsAsBytes());
     EXPECT_EQ(ReadAll(cells), kept);
+    EXPECT_EQ(ReadAllByRows(cells), kept);
 }
 
 TEST(KeptCells, ARecordCellMakesTheCellsBeforeItRecordsAndKeepsTheOrderRead) {
