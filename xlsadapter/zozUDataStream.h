@@ -3,6 +3,7 @@
 // measures a record without producing bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -66,6 +67,13 @@ public:
         const std::span<const uint8_t> view = FBytes.subspan(static_cast<size_t>(FPos), static_cast<size_t>(count));
         FPos += count;
         return view;
+    }
+    // The bytes from the position on that reading gives without an error or
+    // the end of the stream (a damaged stream's image can stop short).
+    std::span<const uint8_t> Available() const noexcept {
+        const int64_t end = std::min(FLength, static_cast<int64_t>(FBytes.size()));
+        return end > FPos ? FBytes.subspan(static_cast<size_t>(FPos), static_cast<size_t>(end - FPos))
+                          : std::span<const uint8_t>();
     }
     // The shared image, empty for bytes held elsewhere.
     const TSharedBytes& Image() const noexcept { return FImage; }

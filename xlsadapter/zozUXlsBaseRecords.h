@@ -20,6 +20,7 @@ struct TRecordHeader {
 
 constexpr uint16_t xlr_CONTINUE = 0x003C;
 constexpr uint16_t xlr_EOF = 0x000A;
+constexpr uint16_t xlr_DBCELL = 0x00D7;
 // No record carries more data than this; writers that build long data split it.
 constexpr size_t MaxRecordDataSize = 8224;
 

@@ -23,7 +23,7 @@ bool TRawCells::Keeps(uint16_t aId) noexcept {
     }
 }
 
-bool TRawCells::Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedBytes* aSource) {
+bool TRawCells::Describe(uint16_t aId, TByteSpan aData, const TSST& aSST, TCell& aCell) {
     // As a row/column record refuses it when made.
     if (aData.size() < 4) Raise(Msg::ErrInvalidRecordId, aId);
     const uint16_t row = GetWord(aData, TBaseRowColRecord::kOffRow);
@@ -32,35 +32,56 @@ bool TRawCells::Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedByte
     if (aId == TMulRKRecord::kId) count = TMultipleValueRecord::CellCount(aData, TMulRKRecord::kEntrySize);
     if (aId == TMulBlankRecord::kId) count = TMultipleValueRecord::CellCount(aData, TMulBlankRecord::kEntrySize);
     if (count > 0 && col + (count - 1) > 0xFFFF) return false;
-    // A view when the record lies in the source that every view refers to.
-    const bool inSource = aSource != nullptr && *aSource != nullptr && (FSource == nullptr || FSource == *aSource) &&
-                          aData.data() >= (*aSource)->data() &&
-                          aData.data() + aData.size() <= (*aSource)->data() + (*aSource)->size() &&
-                          static_cast<size_t>(aData.data() - (*aSource)->data()) <= UINT32_MAX;
-    XlsCheck(inSource || FBytes.size() + aData.size() <= UINT32_MAX);
+    const uint32_t entry = aId == xlr_LABELSST ? TLabelSSTRecord::EntryOf(aSST, aData) : 0;
+    aCell = {0, static_cast<uint16_t>(aData.size()), aId, row, col, static_cast<uint16_t>(count), false, entry};
+    return true;
+}
 
-    uint32_t entry = 0;
-    if (aId == xlr_LABELSST) {
-        entry = TLabelSSTRecord::EntryOf(aSST, aData);
-        FSST = &aSST;
-    }
-    uint32_t offset;
-    if (inSource) {
+bool TRawCells::Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedBytes* aSource) {
+    XlsCheck(FSlotsFrom == SIZE_MAX);
+    TCell cell;
+    if (!Describe(aId, aData, aSST, cell)) return false;
+    // A view when the record lies in the source that every view refers to.
+    cell.InSource = aSource != nullptr && *aSource != nullptr && (FSource == nullptr || FSource == *aSource) &&
+                    aData.data() >= (*aSource)->data() &&
+                    aData.data() + aData.size() <= (*aSource)->data() + (*aSource)->size() &&
+                    static_cast<size_t>(aData.data() - (*aSource)->data()) <= UINT32_MAX;
+    XlsCheck(cell.InSource || FBytes.size() + aData.size() <= UINT32_MAX);
+    if (aId == xlr_LABELSST) FSST = &aSST;
+    if (cell.InSource) {
         FSource = *aSource;
-        offset = static_cast<uint32_t>(aData.data() - FSource->data());
+        cell.Offset = static_cast<uint32_t>(aData.data() - FSource->data());
     } else {
-        offset = static_cast<uint32_t>(FBytes.size());
+        cell.Offset = static_cast<uint32_t>(FBytes.size());
         FBytes.insert(FBytes.end(), aData.begin(), aData.end());
     }
-    FCells.push_back({offset, static_cast<uint16_t>(aData.size()), aId, row, col, static_cast<uint16_t>(count),
-                      inSource, entry});
-    if (count > 0) {
-        FRowCount = std::max<int32_t>(FRowCount, row + 1);
-        FMaxCol = std::max<int32_t>(FMaxCol, static_cast<int32_t>(col + count));
+    FCells.push_back(cell);
+    if (cell.Count > 0) {
+        FRowCount = std::max<int32_t>(FRowCount, cell.Row + 1);
+        FMaxCol = std::max<int32_t>(FMaxCol, static_cast<int32_t>(cell.FirstCol + cell.Count));
     }
     FRowStart.clear();
     FOrder.clear();
     return true;
+}
+
+std::span<TRawCells::TCell> TRawCells::AppendSlots(size_t aCount, const TSharedBytes& aSource, TSST& aSST) {
+    XlsCheck(FSlotsFrom == SIZE_MAX && aSource != nullptr && (FSource == nullptr || FSource == aSource));
+    FSource = aSource;
+    FSST = &aSST;
+    FSlotsFrom = FCells.size();
+    FCells.resize(FSlotsFrom + aCount);
+    return std::span<TCell>(FCells).subspan(FSlotsFrom);
+}
+
+void TRawCells::EndSlots(size_t aUsed, int32_t aRowCount, int32_t aMaxCol) {
+    XlsCheck(FSlotsFrom != SIZE_MAX && aUsed <= FCells.size() - FSlotsFrom);
+    FCells.resize(FSlotsFrom + aUsed);
+    FSlotsFrom = SIZE_MAX;
+    FRowCount = std::max(FRowCount, aRowCount);
+    FMaxCol = std::max(FMaxCol, aMaxCol);
+    FRowStart.clear();
+    FOrder.clear();
 }
 
 void TRawCells::Index() {
@@ -75,6 +96,7 @@ void TRawCells::Index() {
 }
 
 void TRawCells::Clear() noexcept {
+    FSlotsFrom = SIZE_MAX;
     FSource.reset();
     FBytes.clear();
     FCells.clear();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "zozUXlsBaseRecords.h"
@@ -19,8 +20,25 @@ class TSST;
 
 class TRawCells {
 public:
+    // One kept record.
+    struct TCell {
+        uint32_t Offset;  // of the data in FBytes or FSource
+        uint16_t Size;
+        uint16_t Id;
+        uint16_t Row;
+        uint16_t FirstCol;
+        uint16_t Count;    // cells it stands for
+        bool InSource;     // Offset is one into FSource, not FBytes
+        uint32_t Entry;    // SST entry of a text cell, not yet referenced
+    };
+
     // Record identifiers that can be kept as bytes.
     static bool Keeps(uint16_t aId) noexcept;
+    // The cell Add keeps for a record of a kept identifier, but for where its
+    // data lies (Offset, InSource); fails as Add fails and returns false
+    // where Add does. Changes nothing, so it may run on any thread while
+    // nothing changes aSST.
+    static bool Describe(uint16_t aId, TByteSpan aData, const TSST& aSST, TCell& aCell);
 
     TRawCells() = default;
     TRawCells(const TRawCells&) = delete;
@@ -37,6 +55,14 @@ public:
     bool Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedBytes* aSource = nullptr);
     // Room for aCount records, so that adding that many moves nothing.
     void Reserve(size_t aCount) { FCells.reserve(aCount); }
+    // Appends aCount cells that the caller then writes (on any threads, each
+    // its own), all of them Describe's cells of records lying in aSource,
+    // with their offsets into it. Close the slots with EndSlots before
+    // anything else.
+    std::span<TCell> AppendSlots(size_t aCount, const TSharedBytes& aSource, TSST& aSST);
+    // Keeps the first aUsed of the slots, which give the rows below
+    // aRowCount and the columns below aMaxCol, and drops the others.
+    void EndSlots(size_t aUsed, int32_t aRowCount, int32_t aMaxCol);
     // Builds the row index that reading needs; Add undoes it.
     void Index();
     void Clear() noexcept;
@@ -70,15 +96,21 @@ public:
     }
 
 private:
-    struct TCell {
-        uint32_t Offset;  // of the data in FBytes
-        uint16_t Size;
-        uint16_t Id;
-        uint16_t Row;
-        uint16_t FirstCol;
-        uint16_t Count;    // cells it stands for
-        bool InSource;     // Offset is one into FSource, not FBytes
-        uint32_t Entry;    // SST entry of a text cell, not yet referenced
+    // Leaves new elements as they are: slots are written by their callers.
+    template <class T>
+    struct TUninitialized : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = TUninitialized<U>;
+        };
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
     };
 
     TByteSpan DataOf(const TCell& aCell) const {
@@ -90,7 +122,8 @@ private:
     TSST* FSST = nullptr;
     TSharedBytes FSource;         // the stream the records were read from
     std::vector<uint8_t> FBytes;  // copies of records read from elsewhere
-    std::vector<TCell> FCells;  // in the order read
+    std::vector<TCell, TUninitialized<TCell>> FCells;  // in the order read
+    size_t FSlotsFrom = SIZE_MAX;  // the first slot while slots are open
     size_t FTaken = 0;          // cells already handed over
     int32_t FRowCount = 0;
     int32_t FMaxCol = 0;

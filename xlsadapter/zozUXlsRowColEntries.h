@@ -219,6 +219,8 @@ public:
     // is a record; AddRaw returns false once one is, and the caller adds the
     // record instead. The other cells come as records.
     bool AddRaw(uint16_t aId, TByteSpan aData, const TSharedBytes* aSource = nullptr);
+    // The kept cells a loader may append to, or nullptr once cells are records.
+    TRawCells* RawCellsToLoad() noexcept { return FRawClosed ? nullptr : &FRaw; }
     // Room for about aCount value cell records to be kept as bytes.
     void ExpectRawCells(size_t aCount) {
         if (!FRawClosed) FRaw.Reserve(aCount);

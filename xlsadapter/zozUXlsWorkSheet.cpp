@@ -6,6 +6,7 @@
 #include "zozUExcelRecords.h"
 #include "zozUOle2Impl.h"
 #include "zozUStreams.h"
+#include "zozUXlsCellRun.h"
 #include "zozUXlsFormula.h"
 #include "zozUXlsSST.h"
 #include "zozUXlsWorkbookGlobals.h"
@@ -28,6 +29,9 @@ public:
         uint16_t id = 0;
         do {
             id = FRecordHeader.Id;
+            const bool cellOrRow = TRawCells::Keeps(id) || id == TRowRecord::kId;
+            if (cellOrRow && FMemory != nullptr && LoadCellRun(*FMemory, FRecordHeader, FSheet.FCells, FSST))
+                continue;
             if (TRawCells::Keeps(id))
                 LoadValueCell();
             else if (id == TRowRecord::kId)

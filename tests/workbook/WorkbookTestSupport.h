@@ -91,7 +91,15 @@ inline Bytes WorkbookStream(const Bytes& xlsFile) {
     return out;
 }
 
+// Loads a workbook stream from an image of it in memory, as files are loaded.
 inline void LoadStream(TWorkbook& aWorkbook, const Bytes& aStream) {
+    TMemoryDataInput in(std::make_shared<const Bytes>(aStream), static_cast<int64_t>(aStream.size()), nullptr);
+    aWorkbook.LoadFromStream(in);
+}
+
+// Loads a workbook stream from bytes held elsewhere: every record is read
+// on its own.
+inline void LoadBorrowedStream(TWorkbook& aWorkbook, const Bytes& aStream) {
     TMemoryDataInput in(aStream);
     aWorkbook.LoadFromStream(in);
 }

@@ -72,6 +72,49 @@ Bytes TextFormula(uint16_t row, uint16_t col) {
     return Rec(0x0006, Cat({W({row, col, 15, 0x0000, 0, 0, 0xFFFF, 0x0002}), D(0), W({3}), Bytes{0x1E, 0x01, 0x00}}));
 }
 
+Bytes Row(uint16_t row, uint16_t height = 300) { return Rec(0x0208, W({row, 0, 8, height, 0, 0, 0x0140, 15})); }
+Bytes DbCell() { return Rec(0x00D7, Cat({D(100), W({20, 40})})); }
+
+// A sheet of many rows as writers lay them out: blocks of 32 ROW records,
+// each followed by its rows' cells of every kept kind and a DBCELL.
+Bytes ManyRows(uint16_t rows) {
+    Bytes out;
+    const auto add = [&out](const Bytes& record) { out.insert(out.end(), record.begin(), record.end()); };
+    for (uint16_t block = 0; block < rows; block += 32) {
+        const uint16_t end = static_cast<uint16_t>(std::min<int>(rows, block + 32));
+        for (uint16_t r = block; r < end; ++r) add(Row(r, static_cast<uint16_t>(255 + r % 7)));
+        for (uint16_t r = block; r < end; ++r) {
+            add(LabelSST(r, 0, r % 2));
+            add(Number(r, 1, r / 8.0));
+            add(RK(r, 2, (uint32_t{r} << 2) | 2));
+            add(Rec(0x00BD, Cat({W({r, 3, 21}), D((uint32_t{r} << 2) | 2), W({22}), D(0x3FF00000), W({4})})));
+            add(Rec(0x0201, W({r, 5, 20})));
+            add(Rec(0x0205, Cat({W({r, 6, 15}), Bytes{1, 0}})));
+        }
+        add(DbCell());
+    }
+    return out;
+}
+
+// Loads a stream both ways and expects the same sheet: the cells read, the
+// rows and the bytes saved.
+void ExpectLoadedAlike(const Bytes& stream) {
+    TWorkbook atOnce;
+    TWorkbook oneByOne;
+    LoadStream(atOnce, stream);
+    LoadBorrowedStream(oneByOne, stream);
+    TCells& a = atOnce.WorkSheets(0)->Cells();
+    TCells& b = oneByOne.WorkSheets(0)->Cells();
+    EXPECT_EQ(a.KeepsCellsAsBytes(), b.KeepsCellsAsBytes());
+    EXPECT_EQ(a.CellRowCount(), b.CellRowCount());
+    EXPECT_EQ(a.MaxCol(), b.MaxCol());
+    EXPECT_EQ(ReadAll(a), ReadAll(b));
+    ASSERT_EQ(a.RowList().Count(), b.RowList().Count());
+    for (int32_t r = 0; r < static_cast<int32_t>(a.RowList().Count()); ++r)
+        ASSERT_EQ(a.RowList().GetRowHeight(r, 1, false), b.RowList().GetRowHeight(r, 1, false)) << r;
+    EXPECT_EQ(SaveStream(atOnce), SaveStream(oneByOne));
+}
+
 class KeptCellsCorpus : public ::testing::TestWithParam<TCorpusFile> {};
 
 }  // namespace
@@ -161,11 +204,44 @@ TEST(KeptCells, DamagedCellsFailAsTheirRecordsDo) {
         {LabelSST(0, 0, 2), "Error reading Excel records. File invalid"},
         {Rec(0x00FD, W({0, 0, 15})), "Error reading record"},
         {Cat({Number(0, 0, 1), Rec(0x0207, Str8("s"))}), "Error reading Excel records. File invalid"},
+        {Rec(0x0208, W({0})), "Record with ID 0x208 is invalid"},
     };
+    // Alone, and before or after enough rows that the records are read on
+    // several threads.
+    const Bytes many = ManyRows(12000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Failure);
-        TWorkbook book;
-        EXPECT_EQ(FailureOf([&] { LoadStream(book, StreamWithTexts({"a", "b"}, c.Records)); }), c.Failure);
+        for (const Bytes& sheet : {c.Records, Cat({many, c.Records, Number(0, 0, 1)}), Cat({Number(0, 0, 1), c.Records, many})}) {
+            TWorkbook book;
+            EXPECT_EQ(FailureOf([&] { LoadStream(book, StreamWithTexts({"a", "b"}, sheet)); }), c.Failure);
+            TWorkbook borrowed;
+            EXPECT_EQ(FailureOf([&] { LoadBorrowedStream(borrowed, StreamWithTexts({"a", "b"}, sheet)); }),
+                      c.Failure);
+        }
+    }
+}
+
+TEST(KeptCells, RowsAndCellsInBulkLoadAsOneRecordAtATime) {
+    const Bytes sheet = ManyRows(12000);
+    // A second cell at a place and a second ROW for a row: the first wins.
+    ExpectLoadedAlike(StreamWithTexts({"a", "b"}, Cat({sheet, Number(5, 1, 99), Row(5, 900)})));
+    TWorkbook book;
+    LoadStream(book, StreamWithTexts({"a", "b"}, sheet));
+    TCells& cells = book.WorkSheets(0)->Cells();
+    ASSERT_TRUE(cells.KeepsCellsAsBytes());
+    EXPECT_EQ(cells.CellRowCount(), 12000);
+    EXPECT_EQ(cells.MaxCol(), 7);
+    EXPECT_EQ(cells.GetValue(11999, 0).Value.AsString(), u"b");
+    EXPECT_EQ(cells.GetValue(11999, 3).Value.AsDouble(), 11999.0);
+    EXPECT_EQ(cells.GetValue(11999, 4).Value.AsDouble(), 1.0);
+    EXPECT_EQ(cells.RowList().GetRowHeight(11999, 1, false), 255 + 11999 % 7);
+}
+
+TEST(KeptCells, ARunEndsAtARecordThatNeedsItsPredecessor) {
+    const Bytes sheet = ManyRows(12000);
+    const Bytes mulrkPastTheEnd = Rec(0x00BD, Cat({W({1, 0xFFFF, 15}), D(0x3FF00000), W({15}), D((3u << 2) | 2), W({0})}));
+    for (const Bytes& tail : {mulrkPastTheEnd, Rec(0x003C, Bytes{1, 2, 3}), Cat({Row(12001), Rec(0x003C, Bytes{4})})}) {
+        ExpectLoadedAlike(StreamWithTexts({"a", "b"}, Cat({sheet, tail, Number(12002, 0, 5)})));
     }
 }
 
