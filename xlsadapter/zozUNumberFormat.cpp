@@ -78,10 +78,17 @@ struct TPlainFormat {
     TFixedPattern Fixed;
 };
 
-// Cells of a column share their format, so the last one is kept.
+// Cells of a column share their format and a row has few columns, so the
+// last few formats are kept, the oldest replaced first.
+constexpr size_t kKeptPlainFormats = 4;
+
 const TPlainFormat& ReadPlainFormat(std::u16string_view format) {
-    thread_local TPlainFormat last;
-    if (format == last.Text && !last.Text.empty()) return last;
+    thread_local std::array<TPlainFormat, kKeptPlainFormats> kept;
+    thread_local size_t oldest = 0;
+    for (const TPlainFormat& f : kept)
+        if (format == f.Text && !f.Text.empty()) return f;
+    TPlainFormat& last = kept[oldest];
+    oldest = (oldest + 1) % kKeptPlainFormats;
     last.Text.assign(format);
     last.Kind = TPlainKind::Other;
     if (EqualsNoCase(format, kGeneral)) {

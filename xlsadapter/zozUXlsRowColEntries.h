@@ -93,6 +93,8 @@ public:
     // Bytes the ROW records take in the stream.
     int64_t TotalSize() const noexcept { return FTotalSize; }
 
+    // Room for the rows below aCount, so that adding them moves nothing.
+    void Reserve(size_t aCount) { FList.reserve(aCount); }
     // Stores a loaded record at its row; a second one for the same row is discarded.
     void AddRecord(std::unique_ptr<TRowRecord> aRecord);
     // The row's record, created standard when missing.
