@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace zoz {
 
@@ -10,5 +12,28 @@ namespace zoz {
 // and returns when all are done. aWork must not throw. Without a thread to
 // spare, the caller works the bands itself.
 void ForEachBand(int aFirst, int aLast, int aThreads, const std::function<void(int, int)>& aWork);
+
+// The same bands worked on by helper threads alone, while the caller does
+// something else: they start on construction and are waited for by Wait or
+// the destructor. Without a thread to spare, the caller works a band when it
+// waits. aWork must not throw and must outlive the object.
+class TBandRun {
+public:
+    TBandRun(int aFirst, int aLast, int aThreads, const std::function<void(int, int)>& aWork);
+    TBandRun(const TBandRun&) = delete;
+    TBandRun& operator=(const TBandRun&) = delete;
+    ~TBandRun() { Wait(); }
+
+    void Wait();
+
+private:
+    struct TBand {
+        int First;
+        int Last;
+    };
+    const std::function<void(int, int)>& FWork;
+    std::vector<TBand> FLeft;  // bands no thread took
+    std::vector<std::jthread> FHelpers;
+};
 
 }  // namespace zoz

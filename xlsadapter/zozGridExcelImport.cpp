@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -113,9 +114,13 @@ public:
         FColFormats.assign(static_cast<size_t>(std::max(FLastCol + 1, 0)), -1);
         for (int j = FAt.XlsStartCol; j <= FLastCol; ++j)
             FColFormats[static_cast<size_t>(j)] = FFile.GetColumnFormat(j);
-        ImportRows();
-        ImportColumns();
-        ImportCells();
+        if (FProperties || FOptions.ImportLockedCellsAsReadonly) {
+            ImportRows();
+            ImportColumns();
+            ImportCells();
+        } else {
+            ImportRowTexts();
+        }
         if (FProperties) ImportOutline();
     }
 
@@ -152,7 +157,6 @@ private:
     }
 
     void ImportCells() {
-        if (!FProperties && !FOptions.ImportLockedCellsAsReadonly) return ImportRowTexts();
         const int rowCount = FLastRow - FAt.XlsStartRow;
         for (int r = FAt.XlsStartRow; r <= FLastRow; ++r) {
             std::optional<int32_t> rowFormat;
@@ -164,20 +168,57 @@ private:
     }
 
     // Without cell properties a cell gives the grid its text and merged range
-    // only: runs of rows are rendered first, in bands on several threads when
-    // the file allows reading from them at once, and then go to the grid a
-    // row at a time, in order, as the cell by cell import would have put
-    // them, up to the cell that failed.
+    // only: after the row and column sizes, runs of rows are rendered first,
+    // in bands on several threads when the file allows reading from them at
+    // once, and then go to the grid a row at a time, in order, as the cell by
+    // cell import would have put them, up to the cell that failed.
     void ImportRowTexts() {
-        const int rowCount = FLastRow - FAt.XlsStartRow;
         const int threads = RenderThreads();
-        const int runRows = threads > 1 ? kParallelRunRows : kSerialRunRows;
-        for (int first = FAt.XlsStartRow; first <= FLastRow; first += runRows) {
-            const int last = std::min(FLastRow, first + runRows - 1);
-            std::vector<TRenderedRow> rendered(static_cast<size_t>(last - first + 1));
-            ForEachBand(first, last, threads, [&](int a, int b) { RenderRows(a, b, first, rendered); });
-            for (int r = first; r <= last; ++r) CommitRow(r, rendered[static_cast<size_t>(r - first)], rowCount);
+        if (threads <= 1) {
+            ImportRows();
+            ImportColumns();
+            for (int first = FAt.XlsStartRow; first <= FLastRow; first += kSerialRunRows) {
+                TRenderRun run(first, std::min(FLastRow, first + kSerialRunRows - 1));
+                RenderRows(run.First, run.Last, run.First, run.Rows);
+                CommitRun(run);
+            }
+            return;
         }
+        // On several threads the grid gets the sizes while the first run
+        // renders, and each run while the next one renders.
+        TRenderRun run(FAt.XlsStartRow, std::min(FLastRow, FAt.XlsStartRow + kParallelRunRows - 1));
+        {
+            const std::function<void(int, int)> work = RenderWork(run);
+            TBandRun bands(run.First, run.Last, threads, work);
+            ImportRows();
+            ImportColumns();
+        }
+        while (run.Last < FLastRow) {
+            TRenderRun next(run.Last + 1, std::min(FLastRow, run.Last + kParallelRunRows));
+            const std::function<void(int, int)> work = RenderWork(next);
+            TBandRun bands(next.First, next.Last, threads, work);
+            CommitRun(run);
+            bands.Wait();
+            run = std::move(next);
+        }
+        CommitRun(run);
+    }
+
+    // Rows First..Last, rendered.
+    struct TRenderRun {
+        TRenderRun(int aFirst, int aLast) : First(aFirst), Last(aLast), Rows(static_cast<size_t>(aLast - aFirst + 1)) {}
+        int First;
+        int Last;
+        std::vector<TRenderedRow> Rows;
+    };
+
+    std::function<void(int, int)> RenderWork(TRenderRun& aRun) {
+        return [this, &aRun](int first, int last) noexcept { RenderRows(first, last, aRun.First, aRun.Rows); };
+    }
+
+    void CommitRun(TRenderRun& aRun) {
+        const int rowCount = FLastRow - FAt.XlsStartRow;
+        for (int r = aRun.First; r <= aRun.Last; ++r) CommitRow(r, aRun.Rows[static_cast<size_t>(r - aRun.First)], rowCount);
     }
 
     int RenderThreads() {

@@ -330,6 +330,8 @@ TEST_F(ImportTest, ALargeSheetImportsOnSeveralThreadsAsCellByCell) {
             if (inBands->Cells(c, r) != byCell->Cells(c, r) && ++differences < 5)
                 ADD_FAILURE() << "cell " << c << "," << r;
     EXPECT_EQ(differences, 0u);
+    for (int r = 0; r < inBands->RowCount(); ++r) ASSERT_EQ(inBands->RowHeights(r), byCell->RowHeights(r)) << r;
+    for (int c = 0; c < inBands->ColCount(); ++c) EXPECT_EQ(inBands->ColWidths(c), byCell->ColWidths(c)) << c;
     EXPECT_EQ(inBands->Cells(0, 5), u"N83744");
     EXPECT_EQ(inBands->Cells(2, 5), u"-127.60");
     EXPECT_EQ(bandProgress, cellProgress);
@@ -412,4 +414,34 @@ TEST_F(ImportTest, TheTableIsUpdatedInOneBracketThatAFailureClosesToo) {
     EXPECT_EQ(table.Cells(2, 3), u"31.65");
     EXPECT_EQ(table.Cells(3, 3), u"");
     EXPECT_TRUE(table.Merges().size() == 1);
+}
+
+TEST_F(ImportTest, ATableThatFailsInALargeImportHoldsWhatTheCellByCellImportGaveIt) {
+    // The failure comes in the second run of rows rendered together, while
+    // the third renders.
+    const auto import = [&](bool cellByCell, std::string& failure) {
+        auto table = std::make_unique<TCellTable>(InputShape());
+        TFailingGrid failing(*table, 20000 * 8 + 3);
+        zoz::TGridExcelIO io;
+        tower2pad::ApplyProgramSettings(io);
+        io.Options.ImportLockedCellsAsReadonly = cellByCell;
+        io.SetCellGrid(&failing);
+        failure = MessageOf([&] { io.XLSImport(WideDataPath("corpus/perf/big65535-xlwt.xls")); });
+        return table;
+    };
+    std::string bandFailure;
+    std::string cellFailure;
+    const auto inBands = import(false, bandFailure);
+    const auto byCell = import(true, cellFailure);
+    EXPECT_EQ(bandFailure, "table full");
+    EXPECT_EQ(cellFailure, "table full");
+    ASSERT_EQ(inBands->RowCount(), byCell->RowCount());
+    size_t differences = 0;
+    for (int r = 0; r < inBands->RowCount(); ++r)
+        for (int c = 0; c < inBands->ColCount(); ++c)
+            if (inBands->Cells(c, r) != byCell->Cells(c, r) && ++differences < 5)
+                ADD_FAILURE() << "cell " << c << "," << r;
+    EXPECT_EQ(differences, 0u);
+    EXPECT_NE(inBands->Cells(2, 20000), u"");
+    EXPECT_EQ(inBands->Cells(3, 20000), u"");
 }
