@@ -82,7 +82,12 @@ constexpr int kParallelRunRows = 16384;
 constexpr long long kCellsPerThread = 32768;
 constexpr unsigned kMaxRenderThreads = 16;
 
-class TSheetImporter {
+// Threads that render rows read the importer on every cell while the
+// caller's thread writes its own stack next to it: the importer gets cache
+// lines of its own, so that those writes do not take them from the readers.
+constexpr size_t kCacheLine = 64;
+
+class alignas(kCacheLine) TSheetImporter {
 public:
     TSheetImporter(TExcelFile& file, TGridAccess& grid, const TGridIOOptions& options,
                    const TGridSheetImportSettings& settings)
@@ -185,18 +190,18 @@ private:
             return;
         }
         // On several threads the grid gets the sizes while the first run
-        // renders, and each run while the next one renders.
+        // renders on the others, and each run while the next one renders.
         TRenderRun run(FAt.XlsStartRow, std::min(FLastRow, FAt.XlsStartRow + kParallelRunRows - 1));
         {
             const std::function<void(int, int)> work = RenderWork(run);
-            TBandRun bands(run.First, run.Last, threads, work);
+            TBandRun bands(run.First, run.Last, threads - 1, work);
             ImportRows();
             ImportColumns();
         }
         while (run.Last < FLastRow) {
             TRenderRun next(run.Last + 1, std::min(FLastRow, run.Last + kParallelRunRows));
             const std::function<void(int, int)> work = RenderWork(next);
-            TBandRun bands(next.First, next.Last, threads, work);
+            TBandRun bands(next.First, next.Last, threads - 1, work);
             CommitRun(run);
             bands.Wait();
             run = std::move(next);
