@@ -83,7 +83,7 @@ constexpr long long kCellsPerThread = 32768;
 constexpr unsigned kMaxRenderThreads = 16;
 
 // Threads that render rows read the importer on every cell while the
-// caller's thread writes its own stack next to it: the importer gets cache
+// caller's thread writes its own stack and the grid: the importer gets cache
 // lines of its own, so that those writes do not take them from the readers.
 constexpr size_t kCacheLine = 64;
 
@@ -438,8 +438,10 @@ private:
 
     TExcelFile& FFile;
     TGridAccess& FGrid;
-    const TGridIOOptions& FOptions;
-    const TGridSheetImportSettings& FSettings;
+    // Copies: rendering threads read them on every cell, and they must not
+    // share cache lines with what the caller's thread writes.
+    const TGridIOOptions FOptions;
+    const TGridSheetImportSettings FSettings;
     const TGridPlacement FAt;
     double FZoom = 1.0;
     bool FDates1904 = false;
