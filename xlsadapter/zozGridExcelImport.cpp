@@ -29,25 +29,32 @@ bool IsPaletteIndex(int32_t index) {
     return index >= TPaletteMatcher::kFirstIndex && index <= TPaletteMatcher::kLastIndex;
 }
 
+// A cell format and its number format read for rendering.
+struct TImportFormat {
+    explicit TImportFormat(TCellFormat aFormat) : Format(std::move(aFormat)), Plan(Format.Format) {}
+    TCellFormat Format;
+    TFormatPlan Plan;
+};
+
 // The cell formats by XF index, read from the file once and shared by the
 // threads that render rows; one thread reads from the file at a time.
 class TSharedFormats {
 public:
     explicit TSharedFormats(TExcelFile& file) : FFile(file) {}
 
-    const TCellFormat& Get(int32_t xf) {
+    const TImportFormat& Get(int32_t xf) {
         std::lock_guard lock(FLock);
         const auto index = static_cast<size_t>(xf);
         if (index >= FFormats.size()) FFormats.resize(index + 1);
-        std::unique_ptr<TCellFormat>& slot = FFormats[index];
-        if (!slot) slot = std::make_unique<TCellFormat>(FFile.GetFormatList(xf));
+        std::unique_ptr<TImportFormat>& slot = FFormats[index];
+        if (!slot) slot = std::make_unique<TImportFormat>(FFile.GetFormatList(xf));
         return *slot;
     }
 
 private:
     TExcelFile& FFile;
     std::mutex FLock;
-    std::vector<std::unique_ptr<TCellFormat>> FFormats;
+    std::vector<std::unique_ptr<TImportFormat>> FFormats;
 };
 
 // One thread's look-up of the shared formats: a format seen before is found
@@ -56,7 +63,7 @@ class TFormatCache {
 public:
     explicit TFormatCache(TSharedFormats& shared) : FShared(shared) {}
 
-    const TCellFormat& Get(int32_t xf) {
+    const TImportFormat& Get(int32_t xf) {
         const auto index = static_cast<size_t>(xf);
         if (index >= FSeen.size()) FSeen.resize(index + 1, nullptr);
         if (FSeen[index] == nullptr) FSeen[index] = &FShared.Get(xf);
@@ -65,7 +72,7 @@ public:
 
 private:
     TSharedFormats& FShared;
-    std::vector<const TCellFormat*> FSeen;
+    std::vector<const TImportFormat*> FSeen;
 };
 
 // The texts of one row's cells by table column, and what stopped it short.
@@ -246,10 +253,10 @@ private:
                 std::optional<int32_t> rowFormat;
                 row.Cells.reserve(static_cast<size_t>(cols));
                 const auto render = [&](int j, const TXlsCellValue& cell) {
-                    const TCellFormat& format =
+                    const TImportFormat& format =
                         formats.Get(cell.XF >= 0 ? cell.XF : InheritedFormatIndex(r, j, rowFormat));
                     TFormatColor color = 0;
-                    TFormattedText shown = FormatCellValue(cell.Value, format.Format, FDates1904, color);
+                    TFormattedText shown = FormatCellValue(cell.Value, format.Plan, FDates1904, color);
                     row.Cells.emplace_back(FAt.TableCol(j), CellText(cell.Value, shown));
                 };
                 // The row in one read; should that fail, cell by cell, so
@@ -422,7 +429,7 @@ private:
         return xf < 0 ? FDefaultFormat : xf;
     }
 
-    const TCellFormat& Format(int32_t xf) { return FFormats.Get(xf); }
+    const TCellFormat& Format(int32_t xf) { return FFormats.Get(xf).Format; }
 
     TGridColor Palette(int32_t index) {
         std::optional<TGridColor>& slot = FPalette[static_cast<size_t>(index)];

@@ -66,64 +66,42 @@ bool EqualsNoCase(std::u16string_view text, std::u16string_view upperWord) {
     return true;
 }
 
-// The two formats most cells have, rendered without splitting sections:
-// "General", which no section renders, shows the plain text; a plain
-// fixed-decimal pattern is one number run. The result is what the section
-// renderer gives for them.
-enum class TPlainKind : uint8_t { General, Fixed, Other };
-
-struct TPlainFormat {
-    WideString Text;
-    TPlainKind Kind = TPlainKind::Other;
-    TFixedPattern Fixed;
-};
-
 // Cells of a column share their format and a row has few columns, so the
-// last few formats are kept, the oldest replaced first.
-constexpr size_t kKeptPlainFormats = 4;
+// last few formats read are kept, the oldest replaced first.
+constexpr size_t kKeptPlans = 4;
 
-const TPlainFormat& ReadPlainFormat(std::u16string_view format) {
-    thread_local std::array<TPlainFormat, kKeptPlainFormats> kept;
+const TFormatPlan& ReadPlan(std::u16string_view format) {
+    thread_local std::array<TFormatPlan, kKeptPlans> kept = {TFormatPlan(u""), TFormatPlan(u""), TFormatPlan(u""),
+                                                             TFormatPlan(u"")};
     thread_local size_t oldest = 0;
-    for (const TPlainFormat& f : kept)
-        if (format == f.Text && !f.Text.empty()) return f;
-    TPlainFormat& last = kept[oldest];
-    oldest = (oldest + 1) % kKeptPlainFormats;
-    last.Text.assign(format);
-    last.Kind = TPlainKind::Other;
-    if (EqualsNoCase(format, kGeneral)) {
-        last.Kind = TPlainKind::General;
-    } else if (format[0] == u'0' || format[0] == u'#') {
-        if (const std::optional<TFixedPattern> fixed = ReadFixedPattern(format)) {
-            last.Kind = TPlainKind::Fixed;
-            last.Fixed = *fixed;
-        }
-    }
-    return last;
+    for (const TFormatPlan& plan : kept)
+        if (format == plan.Format()) return plan;
+    TFormatPlan& plan = kept[oldest];
+    oldest = (oldest + 1) % kKeptPlans;
+    plan = TFormatPlan(format);
+    return plan;
 }
 
-bool RenderPlainFormat(const TVariant& value, std::u16string_view format, const TFormatSettings& user,
+// The two formats most cells have are rendered without splitting sections;
+// the result is what the section renderer gives for them.
+bool RenderPlainFormat(const TVariant& value, const TFormatPlan& plan, const TFormatSettings& user,
                        TFormattedText& result) {
-    const TPlainFormat& plain = ReadPlainFormat(format);
-    switch (plain.Kind) {
-        case TPlainKind::General:
-            result.Text = PlainValueText(value, user);
-            return true;
-        case TPlainKind::Fixed:
-            return AppendFixedPattern(result.Text, plain.Fixed, value.AsDouble(), user.DecimalSeparator,
-                                      user.ThousandSeparator);
-        case TPlainKind::Other:
-            break;
+    if (plan.IsGeneral()) {
+        result.Text = PlainValueText(value, user);
+        return true;
     }
+    if (const TFixedPattern* fixed = plan.Fixed())
+        return AppendFixedPattern(result.Text, *fixed, value.AsDouble(), user.DecimalSeparator, user.ThousandSeparator);
     return false;
 }
 
-void RenderNumeric(const TVariant& value, std::u16string_view format, bool dates1904, TFormatColor& color,
+void RenderNumeric(const TVariant& value, const TFormatPlan& plan, bool dates1904, TFormatColor& color,
                    const TFormatSettings* settings, TFormattedText& result) {
     const TFormatSettings& user = UserFormatSettings();
     const double x = value.AsDouble();
     const bool negativeDate = value.Type() == TVarType::Date && x < 0;
-    if (!negativeDate && RenderPlainFormat(value, format, user, result)) return;
+    if (!negativeDate && RenderPlainFormat(value, plan, user, result)) return;
+    const std::u16string_view format = plan.Format();
     const TFormatSections sections = SplitSections(format, x);
     const TSectionChoice choice = ChooseSection(sections, x);
     if (choice.Index >= sections.Count) {
@@ -151,14 +129,13 @@ void RenderNumeric(const TVariant& value, std::u16string_view format, bool dates
         result.Text = PlainText(value, user, choice.SupressNeg && x < 0);
 }
 
-void RenderTextValue(const WideString& text, std::u16string_view format, TFormatColor& color,
-                     TFormattedText& result) {
+void RenderTextValue(const WideString& text, const TFormatPlan& plan, TFormatColor& color, TFormattedText& result) {
     // "General" has one section, without "@" or a colour: the text as it is.
-    if (ReadPlainFormat(format).Kind == TPlainKind::General) {
+    if (plan.IsGeneral()) {
         result.Text = text;
         return;
     }
-    const TFormatSections sections = SplitSections(format, 0.0);
+    const TFormatSections sections = SplitSections(plan.Format(), 0.0);
     int index = -1;
     if (sections.Count == kMaxSections)
         index = kMaxSections - 1;
@@ -174,6 +151,18 @@ void RenderTextValue(const WideString& text, std::u16string_view format, TFormat
 }
 
 }  // namespace
+
+TFormatPlan::TFormatPlan(std::u16string_view format) : FFormat(format) {
+    if (format.empty()) return;
+    if (EqualsNoCase(format, kGeneral)) {
+        FKind = TKind::General;
+    } else if (format[0] == u'0' || format[0] == u'#') {
+        if (const std::optional<TFixedPattern> fixed = ReadFixedPattern(format)) {
+            FKind = TKind::Fixed;
+            FFixed = *fixed;
+        }
+    }
+}
 
 std::optional<TFormatColor> FormatColorFromName(std::u16string_view name) {
     for (const TNamedColor& c : kColors)
@@ -210,9 +199,16 @@ WideString PlainValueText(const TVariant& value, const TFormatSettings& settings
 
 TFormattedText FormatCellValue(const TVariant& value, std::u16string_view format, bool dates1904,
                                TFormatColor& color, const TFormatSettings* settings) {
+    static const TFormatPlan kNoFormat(u"");
+    if (value.IsEmpty() || value.IsNull()) return {};
+    return FormatCellValue(value, format.empty() ? kNoFormat : ReadPlan(format), dates1904, color, settings);
+}
+
+TFormattedText FormatCellValue(const TVariant& value, const TFormatPlan& plan, bool dates1904, TFormatColor& color,
+                               const TFormatSettings* settings) {
     TFormattedText result;
     if (value.IsEmpty() || value.IsNull()) return result;
-    if (format.empty()) {
+    if (plan.Format().empty()) {
         result.Text = PlainValueText(value, UserFormatSettings());
         return result;
     }
@@ -221,10 +217,10 @@ TFormattedText FormatCellValue(const TVariant& value, std::u16string_view format
         case TVarType::Double:
         case TVarType::Currency:
         case TVarType::Date:
-            RenderNumeric(value, format, dates1904, color, settings, result);
+            RenderNumeric(value, plan, dates1904, color, settings, result);
             break;
         case TVarType::String:
-            RenderTextValue(value.AsString(), format, color, result);
+            RenderTextValue(value.AsString(), plan, color, result);
             break;
         case TVarType::Boolean:
             result.Text = MsgWide(value.AsBoolean() ? Msg::TxtTrue : Msg::TxtFalse);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "zozULocale.h"
+#include "zozUNumberPattern.h"
 #include "zozUVariant.h"
 
 namespace zoz {
@@ -25,11 +26,33 @@ struct TFormattedText {
     bool HasTime = false;  // a shown part of the format is a time
 };
 
+// A format string read once, for rendering many values through it: whether
+// it is "General", which no section renders, or a plain fixed-decimal
+// pattern, which is one number run, or something the sections decide.
+class TFormatPlan {
+public:
+    explicit TFormatPlan(std::u16string_view format);
+
+    std::u16string_view Format() const noexcept { return FFormat; }
+    bool IsGeneral() const noexcept { return FKind == TKind::General; }
+    // The pattern of a plain fixed-decimal format; nullptr for any other.
+    const TFixedPattern* Fixed() const noexcept { return FKind == TKind::Fixed ? &FFixed : nullptr; }
+
+private:
+    enum class TKind : uint8_t { General, Fixed, Other };
+    WideString FFormat;
+    TKind FKind = TKind::Other;
+    TFixedPattern FFixed;
+};
+
 // Renders a value through a format. The colour is written only when the
 // chosen section names one. The settings, when given, supply the long date
 // and long time patterns of the system formats "[$-F800]" and "[$-F400]".
 TFormattedText FormatCellValue(const TVariant& value, std::u16string_view format, bool dates1904,
                                TFormatColor& color, const TFormatSettings* settings = nullptr);
+// The same through a format read before.
+TFormattedText FormatCellValue(const TVariant& value, const TFormatPlan& plan, bool dates1904, TFormatColor& color,
+                               const TFormatSettings* settings = nullptr);
 
 // True when the format shows a date or a time (found by rendering the
 // number 10); the two flags tell which.

@@ -254,12 +254,13 @@ bool AppendFixedPattern(WideString& out, const TFixedPattern& layout, double val
     const double hi = magnitude * scale;
     if (!(hi < kMaxScaledValue)) return false;
     const double lo = std::fma(magnitude, scale, -hi);
-    const double whole = std::floor(hi);
-    const double fraction = (hi - whole) + lo;
+    // hi is below 2^52, so its whole part converts exactly.
+    const auto whole = static_cast<uint64_t>(hi);
+    const double fraction = (hi - static_cast<double>(whole)) + lo;
     if (std::fabs(fraction - 0.5) < kHalfwayMargin) return false;
     // A fraction below zero (hi whole, lo negative) is less than a quarter
     // off and rounds to the whole number too.
-    const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    const uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
 
     // Digits from the right: the decimals, the point, the integer digits
     // (at most 16 of them, both for values below 2^52 and for the
