@@ -275,10 +275,9 @@ TFormatSettings MakeInvariant() {
     return s;
 }
 
-std::unique_ptr<TFormatSettings>& UserSlot() {
-    static std::unique_ptr<TFormatSettings> slot;
-    return slot;
-}
+// Initialized before any code runs (so read without a guard on every
+// rendered number).
+std::unique_ptr<TFormatSettings> gUserSettings;
 
 }  // namespace
 
@@ -288,17 +287,16 @@ const TFormatSettings& InvariantFormatSettings() {
 }
 
 const TFormatSettings& UserFormatSettings() {
-    auto& slot = UserSlot();
-    if (!slot) {
+    if (!gUserSettings) {
         const auto posix = ReadPosixLocale("");
-        slot = std::make_unique<TFormatSettings>(posix ? FormatSettingsFromPosix(*posix)
-                                                       : InvariantFormatSettings());
+        gUserSettings = std::make_unique<TFormatSettings>(posix ? FormatSettingsFromPosix(*posix)
+                                                                : InvariantFormatSettings());
     }
-    return *slot;
+    return *gUserSettings;
 }
 
 void SetUserFormatSettings(const TFormatSettings& settings) {
-    UserSlot() = std::make_unique<TFormatSettings>(settings);
+    gUserSettings = std::make_unique<TFormatSettings>(settings);
 }
 
 }  // namespace zoz
