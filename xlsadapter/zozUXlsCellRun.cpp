@@ -118,8 +118,10 @@ private:
             try {
                 if (id == TRowRecord::kId) {
                     auto row = std::make_unique<TRowRecord>(id, TRecordData(data));
-                    row->Row();  // the row list reads it when the record is added
-                    FRows[at.Row] = std::move(row);
+                    TRowRecordList::TLoadedRow& loaded = FRows[at.Row];
+                    loaded.Row = row->Row();
+                    loaded.TotalSize = row->TotalSize();
+                    loaded.Record = std::move(row);
                     ++at.Row;
                 } else if (id != xlr_DBCELL) {
                     TRawCells::TCell& cell = FCellSlots[at.Cell];
@@ -159,7 +161,7 @@ private:
         }
         FCells.RawCellsToLoad()->EndSlots(stop.Cell, rowCount, maxCol);
         FCells.RowList().Reserve(static_cast<size_t>(rowCount));
-        for (size_t i = 0; i < stop.Row; ++i) FCells.AddRow(std::move(FRows[i]));
+        FCells.RowList().AddRecords(std::span(FRows).first(stop.Row));
         if (failure) std::rethrow_exception(failure);
         if (stop.Record == 0) return false;
         // The input moves to the record after the last one taken.
@@ -181,7 +183,7 @@ private:
     uint16_t FEndId = 0;  // the header of the record that ends the run
     uint16_t FEndSize = 0;
     std::span<TRawCells::TCell> FCellSlots;
-    std::vector<std::unique_ptr<TRowRecord>> FRows;
+    std::vector<TRowRecordList::TLoadedRow> FRows;
 };
 
 }  // namespace

@@ -100,6 +100,16 @@ void TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> aRecord) {
     if (!HasRow(row)) Set(row, std::move(aRecord));
 }
 
+void TRowRecordList::AddRecords(std::span<TLoadedRow> aRows) {
+    for (TLoadedRow& loaded : aRows) {
+        if (FList.size() <= loaded.Row) FList.resize(loaded.Row + size_t{1});
+        std::unique_ptr<TRowRecord>& slot = FList[loaded.Row];
+        if (slot) continue;
+        FTotalSize += loaded.TotalSize;
+        slot = std::move(loaded.Record);
+    }
+}
+
 TRowRecord& TRowRecordList::AddRow(int32_t aRow) {
     CheckRow(aRow);
     if (!HasRow(aRow)) Set(static_cast<size_t>(aRow), TRowRecord::CreateStandard(static_cast<uint16_t>(aRow)));

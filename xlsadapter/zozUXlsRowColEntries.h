@@ -82,6 +82,14 @@ private:
 // ROW records by row number; entries of rows without ROW record are empty.
 class TRowRecordList {
 public:
+    // A loaded record with what adding it reads of it, found where it was
+    // made, so that adding many reads the records themselves no more.
+    struct TLoadedRow {
+        std::unique_ptr<TRowRecord> Record;
+        uint16_t Row = 0;
+        int64_t TotalSize = 0;
+    };
+
     TRowRecordList() = default;
     TRowRecordList(const TRowRecordList&) = delete;
     TRowRecordList& operator=(const TRowRecordList&) = delete;
@@ -97,6 +105,8 @@ public:
     void Reserve(size_t aCount) { FList.reserve(aCount); }
     // Stores a loaded record at its row; a second one for the same row is discarded.
     void AddRecord(std::unique_ptr<TRowRecord> aRecord);
+    // AddRecord for each, in order.
+    void AddRecords(std::span<TLoadedRow> aRows);
     // The row's record, created standard when missing.
     TRowRecord& AddRow(int32_t aRow);
     // Frees the row's record and leaves its entry empty.
