@@ -62,6 +62,7 @@ bool TRawCells::Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedByte
     }
     FRowStart.clear();
     FOrder.clear();
+    FOrderFrom = kNoOrderFrom;
     return true;
 }
 
@@ -82,13 +83,25 @@ void TRawCells::EndSlots(size_t aUsed, int32_t aRowCount, int32_t aMaxCol) {
     FMaxCol = std::max(FMaxCol, aMaxCol);
     FRowStart.clear();
     FOrder.clear();
+    FOrderFrom = kNoOrderFrom;
 }
 
 void TRawCells::Index() {
     FRowStart.assign(static_cast<size_t>(FRowCount) + 1, 0);
-    for (size_t i = FTaken; i < FCells.size(); ++i)
-        if (FCells[i].Count > 0) ++FRowStart[FCells[i].Row + 1];
+    // Writers put the cells in row order: then the cells of a row follow
+    // each other and need no list of their own.
+    bool inRowOrder = true;
+    uint16_t lastRow = 0;
+    for (size_t i = FTaken; i < FCells.size(); ++i) {
+        const TCell& c = FCells[i];
+        inRowOrder = inRowOrder && c.Count > 0 && c.Row >= lastRow;
+        lastRow = c.Row;
+        if (c.Count > 0) ++FRowStart[c.Row + size_t{1}];
+    }
+    FOrderFrom = inRowOrder ? FTaken : kNoOrderFrom;
     for (size_t r = 1; r < FRowStart.size(); ++r) FRowStart[r] += FRowStart[r - 1];
+    FOrder.clear();
+    if (inRowOrder) return;
     FOrder.assign(FRowStart.back(), 0);
     std::vector<uint32_t> next(FRowStart.begin(), FRowStart.end() - 1);
     for (size_t i = FTaken; i < FCells.size(); ++i)
@@ -105,6 +118,7 @@ void TRawCells::Clear() noexcept {
     FMaxCol = 0;
     FRowStart.clear();
     FOrder.clear();
+    FOrderFrom = kNoOrderFrom;
 }
 
 bool TRawCells::RowSpan(int32_t aRow, uint16_t& aMinCol, uint16_t& aMaxCol) const {
@@ -115,7 +129,7 @@ bool TRawCells::RowSpan(int32_t aRow, uint16_t& aMinCol, uint16_t& aMaxCol) cons
     aMinCol = 0xFFFF;
     aMaxCol = 0;
     for (uint32_t k = FRowStart[r]; k < FRowStart[r + 1]; ++k) {
-        const TCell& c = FCells[FOrder[k]];
+        const TCell& c = FCells[Ordered(k)];
         aMinCol = std::min(aMinCol, c.FirstCol);
         aMaxCol = std::max(aMaxCol, static_cast<uint16_t>(c.FirstCol + (c.Count - 1)));
     }
@@ -127,7 +141,7 @@ bool TRawCells::Read(int32_t aRow, int32_t aCol, TXlsCellValue& aValue) const {
     if (aRow < 0 || aRow >= RowCount()) return false;
     const auto r = static_cast<size_t>(aRow);
     for (uint32_t k = FRowStart[r]; k < FRowStart[r + 1]; ++k) {
-        const TCell& c = FCells[FOrder[k]];
+        const TCell& c = FCells[Ordered(k)];
         if (aCol >= c.FirstCol && aCol < c.FirstCol + c.Count) {
             aValue = ValueOf(c, static_cast<uint16_t>(aCol));
             return true;
@@ -142,7 +156,7 @@ void TRawCells::ReadRow(int32_t aRow, int32_t aFirstCol, std::span<TXlsCellValue
     const auto r = static_cast<size_t>(aRow);
     const int32_t lastCol = aFirstCol + static_cast<int32_t>(aValues.size()) - 1;
     for (uint32_t k = FRowStart[r]; k < FRowStart[r + 1]; ++k) {
-        const TCell& c = FCells[FOrder[k]];
+        const TCell& c = FCells[Ordered(k)];
         const int32_t from = std::max<int32_t>(aFirstCol, c.FirstCol);
         const int32_t to = std::min<int32_t>(lastCol, c.FirstCol + c.Count - 1);
         // A value read keeps its XF, which is never -1: the first cell read

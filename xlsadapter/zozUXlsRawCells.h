@@ -127,10 +127,15 @@ private:
     size_t FTaken = 0;          // cells already handed over
     int32_t FRowCount = 0;
     int32_t FMaxCol = 0;
-    // Row index: the cells of row r are FOrder[FRowStart[r] .. FRowStart[r + 1]),
+    // Row index: the cells of row r are those at Ordered(k) for k in
+    // FRowStart[r] .. FRowStart[r + 1], in the order read.
     // in the order read.
     std::vector<uint32_t> FRowStart;
     std::vector<uint32_t> FOrder;
+    // Cells read in row order are indexed from here on, without FOrder.
+    static constexpr size_t kNoOrderFrom = SIZE_MAX;
+    size_t FOrderFrom = kNoOrderFrom;
+    size_t Ordered(uint32_t k) const { return FOrderFrom != kNoOrderFrom ? FOrderFrom + k : FOrder[k]; }
 };
 
 }  // namespace zoz

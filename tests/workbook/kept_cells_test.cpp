@@ -181,6 +181,22 @@ TEST(KeptCells, EveryKindReadsAsItsRecordAndTheFirstOfTwoAtOnePlaceWins) {
     EXPECT_EQ(ReadAllByRows(cells), kept);
 }
 
+TEST(KeptCells, CellsOutOfRowOrderReadAsTheirRecords) {
+    // Rows 2, 0, 1, a MULBLANK without cells, and a second cell for (0, 1).
+    const Bytes sheet = Cat({Number(2, 0, 1), Number(0, 1, 2), Rec(0x00BE, W({1, 3, 4})), Number(1, 2, 3),
+                             RK(0, 1, (9u << 2) | 2), Number(2, 3, 4)});
+    TWorkbook book;
+    LoadStream(book, OneSheetStream(sheet));
+    TCells& cells = book.WorkSheets(0)->Cells();
+    ASSERT_TRUE(cells.KeepsCellsAsBytes());
+    EXPECT_EQ(cells.GetValue(0, 1).Value.AsDouble(), 2.0);
+    EXPECT_EQ(cells.GetValue(2, 3).Value.AsDouble(), 4.0);
+    const std::vector<std::string> kept = ReadAll(cells);
+    EXPECT_EQ(ReadAllByRows(cells), kept);
+    cells.CellList();
+    EXPECT_EQ(ReadAll(cells), kept);
+}
+
 TEST(KeptCells, ARecordCellMakesTheCellsBeforeItRecordsAndKeepsTheOrderRead) {
     TWorkbook book;
     LoadStream(book, OneSheetStream(Cat({Number(0, 1, 5), RK(0, 1, (6u << 2) | 2), TextFormula(0, 0),
