@@ -269,8 +269,12 @@ private:
                     } catch (...) {
                     }
                 }
-                for (int j = FAt.XlsStartCol; j <= FLastCol; ++j)
-                    render(j, read ? values[static_cast<size_t>(j - FAt.XlsStartCol)] : FFile.GetCellValueX(r, j));
+                for (int j = FAt.XlsStartCol; j <= FLastCol; ++j) {
+                    if (read)
+                        render(j, values[static_cast<size_t>(j - FAt.XlsStartCol)]);
+                    else
+                        render(j, FFile.GetCellValueX(r, j));
+                }
             } catch (...) {
                 row.Failure = std::current_exception();
                 return;
