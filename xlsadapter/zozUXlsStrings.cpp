@@ -73,6 +73,9 @@ std::optional<TExcelStringImage> TExcelStringImage::TryParse(TByteSpan aData, si
 }
 
 WideString TExcelStringImage::Text() const {
+    // Compressed text widens byte by byte; the loops stay apart so that each
+    // is a plain copy.
+    if (!IsWide()) return WideString(Chars.begin(), Chars.begin() + StrLen);
     WideString s(StrLen, u'\0');
     for (size_t i = 0; i < StrLen; ++i) s[i] = Char(i);
     return s;
