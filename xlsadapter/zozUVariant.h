@@ -25,6 +25,21 @@ public:
     static TVariant FromBoolean(bool b) { TVariant v; v.FType = TVarType::Boolean; v.FBool = b; return v; }
     static TVariant Other() { TVariant v; v.FType = TVarType::Other; return v; }
 
+    // Empties the value in place; a text's room is kept for the next one.
+    void Clear() noexcept {
+        FType = TVarType::Empty;
+        FInt = 0;
+        FDouble = 0.0;
+        FBool = false;
+        FString.clear();
+    }
+    // Makes the value a text and gives it to be filled in.
+    WideString& SetString() noexcept {
+        Clear();
+        FType = TVarType::String;
+        return FString;
+    }
+
     TVarType Type() const noexcept { return FType; }
     bool IsEmpty() const noexcept { return FType == TVarType::Empty; }
     bool IsNull() const noexcept { return FType == TVarType::Null; }

@@ -143,7 +143,7 @@ bool TRawCells::Read(int32_t aRow, int32_t aCol, TXlsCellValue& aValue) const {
     for (uint32_t k = FRowStart[r]; k < FRowStart[r + 1]; ++k) {
         const TCell& c = FCells[Ordered(k)];
         if (aCol >= c.FirstCol && aCol < c.FirstCol + c.Count) {
-            aValue = ValueOf(c, static_cast<uint16_t>(aCol));
+            ValueInto(c, static_cast<uint16_t>(aCol), aValue);
             return true;
         }
     }
@@ -163,25 +163,26 @@ void TRawCells::ReadRow(int32_t aRow, int32_t aFirstCol, std::span<TXlsCellValue
         // at a position is the one that counts.
         for (int32_t col = from; col <= to; ++col) {
             TXlsCellValue& value = aValues[static_cast<size_t>(col - aFirstCol)];
-            if (value.XF < 0) value = ValueOf(c, static_cast<uint16_t>(col));
+            if (value.XF < 0) ValueInto(c, static_cast<uint16_t>(col), value);
         }
     }
 }
 
-TXlsCellValue TRawCells::ValueOf(const TCell& aCell, uint16_t aCol) const {
+void TRawCells::ValueInto(const TCell& aCell, uint16_t aCol, TXlsCellValue& value) const {
     const TByteSpan data = DataOf(aCell);
-    TXlsCellValue value;
+    value.Value.Clear();
+    value.IsFormula = false;
     const size_t i = aCol - aCell.FirstCol;
     switch (aCell.Id) {
         case TMulRKRecord::kId:
             value.Value = TVariant::FromDouble(DecodeRK(TMulRKRecord::RKAt(data, i)));
             value.XF = TMulRKRecord::XFAt(data, i);
-            return value;
+            return;
         case TMulBlankRecord::kId:
             value.XF = TMulBlankRecord::XFAt(data, i);
-            return value;
+            return;
         case xlr_LABELSST:
-            value.Value = TVariant::FromString(FSST->EntryText(aCell.Entry));
+            value.Value.SetString() = FSST->EntryText(aCell.Entry);
             break;
         case TRKRecord::kId:
             value.Value = TRKRecord::ValueOf(data);
@@ -196,7 +197,6 @@ TXlsCellValue TRawCells::ValueOf(const TCell& aCell, uint16_t aCol) const {
             break;
     }
     value.XF = GetWord(data, TCellRecord::kOffXF);
-    return value;
 }
 
 std::unique_ptr<TBaseRecord> TRawCells::MakeRecord(const TCell& aCell) const {

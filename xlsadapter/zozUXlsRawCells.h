@@ -117,7 +117,8 @@ private:
         return TByteSpan(aCell.InSource ? *FSource : FBytes).subspan(aCell.Offset, aCell.Size);
     }
     std::unique_ptr<TBaseRecord> MakeRecord(const TCell& aCell) const;
-    TXlsCellValue ValueOf(const TCell& aCell, uint16_t aCol) const;
+    // The cell at aCol of a kept record into aValue, which it replaces.
+    void ValueInto(const TCell& aCell, uint16_t aCol, TXlsCellValue& aValue) const;
 
     TSST* FSST = nullptr;
     TSharedBytes FSource;         // the stream the records were read from

@@ -81,7 +81,13 @@ bool TXLSFile::CellReadsAreConcurrent() {
 
 void TXLSFile::GetRowValuesX(int32_t aRow, int32_t aFirstCol, int32_t aLastCol,
                              std::vector<TXlsCellValue>& aValues) {
-    aValues.assign(static_cast<size_t>(std::max(aLastCol - aFirstCol + 1, 0)), TXlsCellValue{});
+    // Emptied in place: the texts keep their room from the row before.
+    aValues.resize(static_cast<size_t>(std::max(aLastCol - aFirstCol + 1, 0)));
+    for (TXlsCellValue& value : aValues) {
+        value.Value.Clear();
+        value.XF = -1;
+        value.IsFormula = false;
+    }
     TWorkSheet* sheet = ActiveWorkSheet();
     if (sheet != nullptr && !aValues.empty()) sheet->Cells().GetRowValues(aRow - 1, aFirstCol - 1, aValues);
 }
