@@ -257,7 +257,8 @@ private:
                         formats.Get(cell.XF >= 0 ? cell.XF : InheritedFormatIndex(r, j, rowFormat));
                     TFormatColor color = 0;
                     TFormattedText shown = FormatCellValue(cell.Value, format.Plan, FDates1904, color);
-                    row.Cells.emplace_back(FAt.TableCol(j), CellText(cell.Value, shown));
+                    MakeCellText(cell.Value, shown);
+                    row.Cells.emplace_back(FAt.TableCol(j), std::move(shown.Text));
                 };
                 // The row in one read; should that fail, cell by cell, so
                 // that the cells before the one that fails still count.
@@ -306,10 +307,12 @@ private:
         if (FSettings.OnRow) FSettings.OnRow(rowCount, r - FAt.XlsStartRow);
     }
 
-    // The text a cell puts into the grid.
-    WideString CellText(const TVariant& value, TFormattedText& shown) const {
-        if (FOptions.ImportCellFormats) return TableLineEnds(std::move(shown.Text), FSettings.UseUnicode);
-        return TypedText(value, shown);
+    // Makes shown the text a cell puts into the grid.
+    void MakeCellText(const TVariant& value, TFormattedText& shown) const {
+        if (FOptions.ImportCellFormats)
+            MakeTableLineEnds(shown.Text, FSettings.UseUnicode);
+        else
+            shown.Text = TypedText(value, shown);
     }
 
     void ImportCell(int r, int j, int col, int row, std::optional<int32_t>& rowFormat) {
@@ -336,7 +339,8 @@ private:
         TFormatColor color = fontColor;
         TFormattedText shown = FormatCellValue(value, format.Format, FDates1904, color);
         if (FProperties && color != fontColor) FGrid.SetCellFontColor(col, row, static_cast<TGridColor>(color));
-        FGrid.SetCell(col, row, CellText(value, shown));
+        MakeCellText(value, shown);
+        FGrid.SetCell(col, row, std::move(shown.Text));
     }
 
     // Font, fill and rotation; returns the font colour.

@@ -73,9 +73,9 @@ WideString DropTags(std::u16string_view text) {
 
 }  // namespace
 
-WideString TableLineEnds(WideString text, bool useUnicode) {
+void MakeTableLineEnds(WideString& text, bool useUnicode) {
     // Most texts hold no line end at all; a plain scan finds that fastest.
-    if (std::none_of(text.begin(), text.end(), [](char16_t c) { return c == CR || c == LF; })) return text;
+    if (std::none_of(text.begin(), text.end(), [](char16_t c) { return c == CR || c == LF; })) return;
     WideString out;
     out.reserve(text.size() + 8);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -90,7 +90,7 @@ WideString TableLineEnds(WideString text, bool useUnicode) {
             out += c;
         }
     }
-    return out;
+    text = std::move(out);
 }
 
 WideString SheetLineEnds(std::u16string_view text) {

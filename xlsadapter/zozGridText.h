@@ -11,7 +11,7 @@ namespace zoz {
 // A sheet text as a table takes it. With wide text a CR goes in front of
 // every LF (a CR already there stays, so CR LF becomes CR CR LF); otherwise
 // every line end (CR LF, LF or CR) becomes CR LF.
-WideString TableLineEnds(WideString text, bool useUnicode);
+void MakeTableLineEnds(WideString& text, bool useUnicode);
 
 // A table text as a sheet takes it: CR LF and a lone CR become LF.
 WideString SheetLineEnds(std::u16string_view text);

@@ -52,8 +52,11 @@ TEST(GridText, SheetTextsTakeTableLineEnds) {
         {u"a\nb", false, u"a\r\nb"},      {u"a\r\nb", false, u"a\r\nb"},   {u"a\rb", false, u"a\r\nb"},
         {u"\n\n", true, u"\r\n\r\n"},     {u"plain", true, u"plain"},      {u"", false, u""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TableLineEnds(c.Sheet, c.Wide), c.Table) << ToUtf8(c.Sheet) << " wide " << c.Wide;
+    for (const Case& c : cases) {
+        std::u16string text = c.Sheet;
+        MakeTableLineEnds(text, c.Wide);
+        EXPECT_EQ(text, c.Table) << ToUtf8(c.Sheet) << " wide " << c.Wide;
+    }
 }
 
 TEST(GridText, TableTextsTakeSheetLineEnds) {
