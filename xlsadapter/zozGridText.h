@@ -8,7 +8,7 @@
 
 namespace zoz {
 
-// A sheet text as a table takes it. With wide text a CR goes in front of
+// Makes a sheet text the text a table takes. With wide text a CR goes in front of
 // every LF (a CR already there stays, so CR LF becomes CR CR LF); otherwise
 // every line end (CR LF, LF or CR) becomes CR LF.
 void MakeTableLineEnds(WideString& text, bool useUnicode);
