@@ -304,6 +304,21 @@ TEST_F(ImportTest, ProgressIsReportedAfterEveryRow) {
         EXPECT_EQ(calls[i], (std::array<int, 4>{3, 71, static_cast<int>(i), 1}));
 }
 
+namespace {
+
+// Both tables hold the same texts; the first few cells that differ are named.
+void ExpectSameTexts(const TCellTable& a, const TCellTable& b) {
+    ASSERT_EQ(a.RowCount(), b.RowCount());
+    ASSERT_EQ(a.ColCount(), b.ColCount());
+    size_t differences = 0;
+    for (int r = 0; r < a.RowCount(); ++r)
+        for (int c = 0; c < a.ColCount(); ++c)
+            if (a.Cells(c, r) != b.Cells(c, r) && ++differences < 5) ADD_FAILURE() << "cell " << c << "," << r;
+    EXPECT_EQ(differences, 0u);
+}
+
+}  // namespace
+
 TEST_F(ImportTest, ALargeSheetImportsOnSeveralThreadsAsCellByCell) {
     // Without cell properties the rows are rendered in bands, on several
     // threads for a sheet this size; locked cells as read-only make the
@@ -324,12 +339,7 @@ TEST_F(ImportTest, ALargeSheetImportsOnSeveralThreadsAsCellByCell) {
     const auto byCell = import(true, cellProgress);
     ASSERT_EQ(inBands->RowCount(), 65536);
     ASSERT_EQ(inBands->ColCount(), 8);
-    size_t differences = 0;
-    for (int r = 0; r < inBands->RowCount(); ++r)
-        for (int c = 0; c < inBands->ColCount(); ++c)
-            if (inBands->Cells(c, r) != byCell->Cells(c, r) && ++differences < 5)
-                ADD_FAILURE() << "cell " << c << "," << r;
-    EXPECT_EQ(differences, 0u);
+    ExpectSameTexts(*inBands, *byCell);
     for (int r = 0; r < inBands->RowCount(); ++r) ASSERT_EQ(inBands->RowHeights(r), byCell->RowHeights(r)) << r;
     for (int c = 0; c < inBands->ColCount(); ++c) EXPECT_EQ(inBands->ColWidths(c), byCell->ColWidths(c)) << c;
     EXPECT_EQ(inBands->Cells(0, 5), u"N83744");
@@ -435,13 +445,7 @@ TEST_F(ImportTest, ATableThatFailsInALargeImportHoldsWhatTheCellByCellImportGave
     const auto byCell = import(true, cellFailure);
     EXPECT_EQ(bandFailure, "table full");
     EXPECT_EQ(cellFailure, "table full");
-    ASSERT_EQ(inBands->RowCount(), byCell->RowCount());
-    size_t differences = 0;
-    for (int r = 0; r < inBands->RowCount(); ++r)
-        for (int c = 0; c < inBands->ColCount(); ++c)
-            if (inBands->Cells(c, r) != byCell->Cells(c, r) && ++differences < 5)
-                ADD_FAILURE() << "cell " << c << "," << r;
-    EXPECT_EQ(differences, 0u);
+    ExpectSameTexts(*inBands, *byCell);
     EXPECT_NE(inBands->Cells(2, 20000), u"");
     EXPECT_EQ(inBands->Cells(3, 20000), u"");
 }

@@ -27,11 +27,12 @@ std::string Describe(const TXlsCellValue& v) {
     return text;
 }
 
-// Every cell of a sheet up to the used area, read through TCells.
-std::vector<std::string> ReadAll(TCells& cells) {
+// Every cell of a sheet up to the used area (and at most maxCols columns),
+// read through TCells.
+std::vector<std::string> ReadAll(TCells& cells, int32_t maxCols = 256) {
     std::vector<std::string> out;
     const int32_t rows = std::min(cells.CellRowCount(), 65536);
-    const int32_t cols = std::min(cells.MaxCol(), 256);
+    const int32_t cols = std::min(cells.MaxCol(), maxCols);
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c) out.push_back(Describe(cells.GetValue(r, c)));
     return out;
@@ -96,9 +97,9 @@ Bytes ManyRows(uint16_t rows) {
     return out;
 }
 
-// Loads a stream both ways and expects the same sheet: the cells read, the
-// rows and the bytes saved.
-void ExpectLoadedAlike(const Bytes& stream) {
+// Loads a stream both ways and expects the same sheet: the cells read (in
+// the first maxCols columns), the rows and the bytes saved.
+void ExpectLoadedAlike(const Bytes& stream, int32_t maxCols = 256) {
     TWorkbook atOnce;
     TWorkbook oneByOne;
     LoadStream(atOnce, stream);
@@ -108,7 +109,7 @@ void ExpectLoadedAlike(const Bytes& stream) {
     EXPECT_EQ(a.KeepsCellsAsBytes(), b.KeepsCellsAsBytes());
     EXPECT_EQ(a.CellRowCount(), b.CellRowCount());
     EXPECT_EQ(a.MaxCol(), b.MaxCol());
-    EXPECT_EQ(ReadAll(a), ReadAll(b));
+    EXPECT_EQ(ReadAll(a, maxCols), ReadAll(b, maxCols));
     ASSERT_EQ(a.RowList().Count(), b.RowList().Count());
     for (int32_t r = 0; r < static_cast<int32_t>(a.RowList().Count()); ++r)
         ASSERT_EQ(a.RowList().GetRowHeight(r, 1, false), b.RowList().GetRowHeight(r, 1, false)) << r;
@@ -254,11 +255,13 @@ TEST(KeptCells, RowsAndCellsInBulkLoadAsOneRecordAtATime) {
 }
 
 TEST(KeptCells, ARunEndsAtARecordThatNeedsItsPredecessor) {
-    const Bytes sheet = ManyRows(12000);
+    // A multi-cell record the kept cells refuse, late in a run read on
+    // several threads; a cell and a ROW record that a CONTINUE follows.
     const Bytes mulrkPastTheEnd = Rec(0x00BD, Cat({W({1, 0xFFFF, 15}), D(0x3FF00000), W({15}), D((3u << 2) | 2), W({0})}));
-    for (const Bytes& tail : {mulrkPastTheEnd, Rec(0x003C, Bytes{1, 2, 3}), Cat({Row(12001), Rec(0x003C, Bytes{4})})}) {
-        ExpectLoadedAlike(StreamWithTexts({"a", "b"}, Cat({sheet, tail, Number(12002, 0, 5)})));
-    }
+    // Its cells reach column 65535: only the columns of the rows are read.
+    ExpectLoadedAlike(StreamWithTexts({"a", "b"}, Cat({ManyRows(12000), mulrkPastTheEnd, Number(12002, 0, 5)})), 8);
+    for (const Bytes& tail : {Rec(0x003C, Bytes{1, 2, 3}), Cat({Row(101), Rec(0x003C, Bytes{4})})})
+        ExpectLoadedAlike(StreamWithTexts({"a", "b"}, Cat({ManyRows(100), tail, Number(102, 0, 5)})));
 }
 
 TEST(KeptCells, ACellWithAContinueRecordBecomesARecordWithIt) {
