@@ -230,7 +230,8 @@ private:
 
     void CommitRun(TRenderRun& aRun) {
         const int rowCount = FLastRow - FAt.XlsStartRow;
-        for (int r = aRun.First; r <= aRun.Last; ++r) CommitRow(r, aRun.Rows[static_cast<size_t>(r - aRun.First)], rowCount);
+        for (int r = aRun.First; r <= aRun.Last; ++r)
+            CommitRow(r, aRun.Rows[static_cast<size_t>(r - aRun.First)], rowCount);
     }
 
     int RenderThreads() {

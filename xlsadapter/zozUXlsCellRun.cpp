@@ -59,9 +59,10 @@ public:
         if (end.Record == 0) return false;
         FCellSlots = FCells.RawCellsToLoad()->AppendSlots(end.Cell, FInput.Image(), FSST);
         FRows.resize(end.Row);
-        std::vector<TBandResult> bands;
-        std::mutex lock;
         const int intervals = static_cast<int>(FMarks.size()) - 1;
+        std::vector<TBandResult> bands;
+        bands.reserve(static_cast<size_t>(intervals));  // no band allocates
+        std::mutex lock;
         ForEachBand(0, intervals - 1, Threads(end.Record), [&](int first, int last) {
             TBandResult band;
             band.From = FMarks[static_cast<size_t>(first)];
@@ -69,7 +70,8 @@ public:
             std::lock_guard guard(lock);
             bands.push_back(band);
         });
-        std::sort(bands.begin(), bands.end(), [](const auto& a, const auto& b) { return a.From.Record < b.From.Record; });
+        std::sort(bands.begin(), bands.end(),
+                  [](const auto& a, const auto& b) { return a.From.Record < b.From.Record; });
         return Hand(bands);
     }
 

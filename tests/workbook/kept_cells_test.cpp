@@ -228,7 +228,8 @@ TEST(KeptCells, DamagedCellsFailAsTheirRecordsDo) {
     const Bytes many = ManyRows(12000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Failure);
-        for (const Bytes& sheet : {c.Records, Cat({many, c.Records, Number(0, 0, 1)}), Cat({Number(0, 0, 1), c.Records, many})}) {
+        for (const Bytes& sheet :
+             {c.Records, Cat({many, c.Records, Number(0, 0, 1)}), Cat({Number(0, 0, 1), c.Records, many})}) {
             TWorkbook book;
             EXPECT_EQ(FailureOf([&] { LoadStream(book, StreamWithTexts({"a", "b"}, sheet)); }), c.Failure);
             TWorkbook borrowed;
@@ -257,7 +258,8 @@ TEST(KeptCells, RowsAndCellsInBulkLoadAsOneRecordAtATime) {
 TEST(KeptCells, ARunEndsAtARecordThatNeedsItsPredecessor) {
     // A multi-cell record the kept cells refuse, late in a run read on
     // several threads; a cell and a ROW record that a CONTINUE follows.
-    const Bytes mulrkPastTheEnd = Rec(0x00BD, Cat({W({1, 0xFFFF, 15}), D(0x3FF00000), W({15}), D((3u << 2) | 2), W({0})}));
+    const Bytes mulrkPastTheEnd =
+        Rec(0x00BD, Cat({W({1, 0xFFFF, 15}), D(0x3FF00000), W({15}), D((3u << 2) | 2), W({0})}));
     // Its cells reach column 65535: only the columns of the rows are read.
     ExpectLoadedAlike(StreamWithTexts({"a", "b"}, Cat({ManyRows(12000), mulrkPastTheEnd, Number(12002, 0, 5)})), 8);
     for (const Bytes& tail : {Rec(0x003C, Bytes{1, 2, 3}), Cat({Row(101), Rec(0x003C, Bytes{4})})})
