@@ -231,6 +231,28 @@ TEST_P(RenderTable, TextColourAndDateFlags) {
         EXPECT_EQ(color, c.Color);
         EXPECT_EQ(r.HasDate, c.HasDate);
         EXPECT_EQ(r.HasTime, c.HasTime);
+        // A format read once renders the same.
+        TFormatColor planColor = kStart;
+        const TFormattedText p = FormatCellValue(c.Value, TFormatPlan(c.Format), c.Dates1904, planColor);
+        EXPECT_EQ(p.Text, r.Text);
+        EXPECT_EQ(planColor, color);
+        EXPECT_EQ(p.HasDate, r.HasDate);
+        EXPECT_EQ(p.HasTime, r.HasTime);
+    }
+}
+
+TEST(FormatPlan, KnowsGeneralAndPlainFixedPatterns) {
+    EXPECT_TRUE(TFormatPlan(u"General").IsGeneral());
+    EXPECT_TRUE(TFormatPlan(u"gEnErAl").IsGeneral());
+    EXPECT_FALSE(TFormatPlan(u"").IsGeneral());
+    ASSERT_NE(TFormatPlan(u"#,##0.00").Fixed(), nullptr);
+    EXPECT_EQ(TFormatPlan(u"#,##0.00").Fixed()->Decimals, 2);
+    EXPECT_TRUE(TFormatPlan(u"#,##0.00").Fixed()->Grouping);
+    for (const char16_t* sections : {u"0.00;[Red]-0.00", u"0.0%", u"General;@", u"dd.mm.yyyy"}) {
+        const TFormatPlan plan(sections);
+        EXPECT_FALSE(plan.IsGeneral()) << ToUtf8(sections);
+        EXPECT_EQ(plan.Fixed(), nullptr) << ToUtf8(sections);
+        EXPECT_EQ(plan.Format(), std::u16string_view(sections));
     }
 }
 
