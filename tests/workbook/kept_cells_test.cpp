@@ -266,6 +266,17 @@ TEST(KeptCells, ARunEndsAtARecordThatNeedsItsPredecessor) {
         ExpectLoadedAlike(StreamWithTexts({"a", "b"}, Cat({ManyRows(100), tail, Number(102, 0, 5)})));
 }
 
+TEST(KeptCells, AnImageThatStopsShortFailsWithItsStreamsErrorInsideARun) {
+    // The disk failed two thirds into the cells: the run stops at the last
+    // whole record, and reading the next one raises what the disk raised.
+    const Bytes stream = StreamWithTexts({"a", "b"}, ManyRows(12000));
+    const auto cut = std::make_shared<const Bytes>(stream.begin(), stream.begin() + stream.size() * 2 / 3);
+    TMemoryDataInput in(cut, static_cast<int64_t>(stream.size()),
+                        std::make_exception_ptr(std::runtime_error("disk gone")));
+    TWorkbook book;
+    EXPECT_EQ(FailureOf([&] { book.LoadFromStream(in); }), "disk gone");
+}
+
 TEST(KeptCells, ACellWithAContinueRecordBecomesARecordWithIt) {
     const Bytes continued = Rec(0x003C, Bytes{1, 2, 3});
     TWorkbook book;
