@@ -19,7 +19,14 @@ int BandCount(int aFirst, int aLast, int aThreads) {
     return rows <= 0 ? 0 : std::clamp(aThreads, 1, rows);
 }
 
+constexpr unsigned kMaxBandThreads = 16;
+
 }  // namespace
+
+int BandThreads(long long aWork, long long aPerThread) {
+    const unsigned available = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxBandThreads);
+    return static_cast<int>(std::clamp<long long>(aWork / aPerThread, 1, available));
+}
 
 void ForEachBand(int aFirst, int aLast, int aThreads, const std::function<void(int, int)>& aWork) {
     const int bands = BandCount(aFirst, aLast, aThreads);

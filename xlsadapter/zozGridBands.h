@@ -7,6 +7,10 @@
 
 namespace zoz {
 
+// The threads worth giving aWork items when each should get at least
+// aPerThread of them: from one up to the machine's, at most 16.
+int BandThreads(long long aWork, long long aPerThread);
+
 // Calls aWork(first, last) for consecutive bands that together cover the
 // rows aFirst..aLast, on up to aThreads threads, the caller's among them,
 // and returns when all are done. aWork must not throw. Without a thread to

@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -87,7 +86,6 @@ struct TRenderedRow {
 constexpr int kSerialRunRows = 1024;
 constexpr int kParallelRunRows = 16384;
 constexpr long long kCellsPerThread = 32768;
-constexpr unsigned kMaxRenderThreads = 16;
 
 // Threads that render rows read the importer on every cell while the
 // caller's thread writes its own stack and the grid: the importer gets cache
@@ -127,8 +125,7 @@ public:
         for (int j = FAt.XlsStartCol; j <= FLastCol; ++j)
             FColFormats[static_cast<size_t>(j)] = FFile.GetColumnFormat(j);
         if (FProperties || FOptions.ImportLockedCellsAsReadonly) {
-            ImportRows();
-            ImportColumns();
+            ImportSizes();
             ImportCells();
         } else {
             ImportRowTexts();
@@ -147,6 +144,12 @@ private:
         if (FGrid.FixedRows() < rows) FGrid.SetRowCount(rows + (FGrid.FloatingFooter() ? 1 : FGrid.FooterRows()));
         const int cols = FAt.TableCol(maxCol) + 1;
         if (FGrid.FixedCols() < cols) FGrid.SetColCount(cols + FGrid.FixedRightCols());
+    }
+
+    // Row sizes and formats, then column widths.
+    void ImportSizes() {
+        ImportRows();
+        ImportColumns();
     }
 
     void ImportRows() {
@@ -187,11 +190,10 @@ private:
     void ImportRowTexts() {
         const int threads = RenderThreads();
         if (threads <= 1) {
-            ImportRows();
-            ImportColumns();
+            ImportSizes();
             for (int first = FAt.XlsStartRow; first <= FLastRow; first += kSerialRunRows) {
                 TRenderRun run(first, std::min(FLastRow, first + kSerialRunRows - 1));
-                RenderRows(run.First, run.Last, run.First, run.Rows);
+                RenderRows(run.First, run.Last, run);
                 CommitRun(run);
             }
             return;
@@ -202,8 +204,7 @@ private:
         {
             const std::function<void(int, int)> work = RenderWork(run);
             TBandRun bands(run.First, run.Last, threads - 1, work);
-            ImportRows();
-            ImportColumns();
+            ImportSizes();
         }
         while (run.Last < FLastRow) {
             TRenderRun next(run.Last + 1, std::min(FLastRow, run.Last + kParallelRunRows));
@@ -225,7 +226,7 @@ private:
     };
 
     std::function<void(int, int)> RenderWork(TRenderRun& aRun) {
-        return [this, &aRun](int first, int last) noexcept { RenderRows(first, last, aRun.First, aRun.Rows); };
+        return [this, &aRun](int first, int last) noexcept { RenderRows(first, last, aRun); };
     }
 
     void CommitRun(TRenderRun& aRun) {
@@ -237,19 +238,17 @@ private:
     int RenderThreads() {
         const long long cells =
             static_cast<long long>(FLastRow - FAt.XlsStartRow + 1) * std::max(FLastCol - FAt.XlsStartCol + 1, 0);
-        if (cells < 2 * kCellsPerThread || !FFile.CellReadsAreConcurrent()) return 1;
-        const unsigned available = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxRenderThreads);
-        return static_cast<int>(std::min<long long>(available, cells / kCellsPerThread));
+        return FFile.CellReadsAreConcurrent() ? BandThreads(cells, kCellsPerThread) : 1;
     }
 
-    // Renders rows first..last into rendered (indexed from base); stops at
-    // the first failure, which the row keeps. Runs on any thread.
-    void RenderRows(int first, int last, int base, std::vector<TRenderedRow>& rendered) noexcept {
+    // Renders rows first..last of the run into it; stops at the first
+    // failure, which the row keeps. Runs on any thread.
+    void RenderRows(int first, int last, TRenderRun& run) noexcept {
         TFormatCache formats(FSharedFormats);
         std::vector<TXlsCellValue> values;
         const int cols = std::max(FLastCol - FAt.XlsStartCol + 1, 0);
         for (int r = first; r <= last; ++r) {
-            TRenderedRow& row = rendered[static_cast<size_t>(r - base)];
+            TRenderedRow& row = run.Rows[static_cast<size_t>(r - run.First)];
             try {
                 std::optional<int32_t> rowFormat;
                 row.Cells.reserve(static_cast<size_t>(cols));

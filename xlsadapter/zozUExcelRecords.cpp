@@ -217,7 +217,14 @@ std::unique_ptr<TBaseRecord> CreateRecord(uint16_t aId, TRecordData aData) {
 }
 
 void ReadRecordHeader(TDataInput& DataStream, TRecordHeader& RecordHeader) {
-    ReadRecordHeaderFrom(DataStream, RecordHeader);
+    if (DataStream.NextEof(3)) {
+        RecordHeader = TRecordHeader{xlr_EOF, 0};
+        return;
+    }
+    uint8_t raw[4];
+    DataStream.ReadMem(raw, sizeof raw);
+    RecordHeader.Id = GetWord(raw, 0);
+    RecordHeader.Size = GetWord(raw, 2);
 }
 
 std::unique_ptr<TBaseRecord> LoadRecord(TDataInput& DataStream, TRecordHeader& RecordHeader) {

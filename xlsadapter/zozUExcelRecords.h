@@ -16,19 +16,7 @@ namespace zoz {
 std::unique_ptr<TBaseRecord> CreateRecord(uint16_t aId, TRecordData aData);
 
 // Reads the header of the next record. When fewer than four bytes are left
-// the header becomes that of an EOF record without data. The template serves
-// inputs whose class is known, so that the calls need no dispatch.
-template <class TInput>
-void ReadRecordHeaderFrom(TInput& DataStream, TRecordHeader& RecordHeader) {
-    if (DataStream.NextEof(3)) {
-        RecordHeader = TRecordHeader{xlr_EOF, 0};
-        return;
-    }
-    uint8_t raw[4];
-    DataStream.ReadMem(raw, sizeof raw);
-    RecordHeader.Id = GetWord(raw, 0);
-    RecordHeader.Size = GetWord(raw, 2);
-}
+// the header becomes that of an EOF record without data.
 void ReadRecordHeader(TDataInput& DataStream, TRecordHeader& RecordHeader);
 
 // Reads the record whose header is RecordHeader (the stream stands just after

@@ -72,6 +72,13 @@ struct TXlsCellValue {
     TVariant Value;
     int32_t XF = -1;  // -1: no XF given
     bool IsFormula = false;
+
+    // Back to no cell, in place.
+    void Clear() noexcept {
+        Value.Clear();
+        XF = -1;
+        IsFormula = false;
+    }
 };
 
 struct TXlsCellRange {

@@ -4,7 +4,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "zozGridBands.h"
@@ -17,8 +16,7 @@ namespace {
 
 constexpr size_t kHeaderSize = 4;
 // Records per thread below which another thread does not pay.
-constexpr size_t kRecordsPerThread = 32768;
-constexpr unsigned kMaxThreads = 16;
+constexpr long long kRecordsPerThread = 32768;
 
 // A place in the run: the data of a record, with the number of records,
 // cells and rows before it. The scan notes one every kMarkEvery records and
@@ -63,7 +61,7 @@ public:
         std::vector<TBandResult> bands;
         bands.reserve(static_cast<size_t>(intervals));  // no band allocates
         std::mutex lock;
-        ForEachBand(0, intervals - 1, Threads(end.Record), [&](int first, int last) {
+        ForEachBand(0, intervals - 1, BandThreads(static_cast<long long>(end.Record), kRecordsPerThread), [&](int first, int last) {
             TBandResult band;
             band.From = FMarks[static_cast<size_t>(first)];
             MakeBand(band, FMarks[static_cast<size_t>(last) + 1].Record);
@@ -101,11 +99,6 @@ private:
         FMarks.push_back(at);
         FEndId = id;
         FEndSize = size;
-    }
-
-    static int Threads(size_t aRecords) {
-        const unsigned available = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
-        return static_cast<int>(std::clamp<size_t>(aRecords / kRecordsPerThread, 1, available));
     }
 
     // Checks and makes the records from aResult.From up to record aEnd into

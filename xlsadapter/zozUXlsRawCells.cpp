@@ -37,33 +37,27 @@ bool TRawCells::Describe(uint16_t aId, TByteSpan aData, const TSST& aSST, TCell&
     return true;
 }
 
-bool TRawCells::Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedBytes* aSource) {
+bool TRawCells::Add(uint16_t aId, TByteSpan aData, TSST& aSST) {
     XlsCheck(FSlotsFrom == SIZE_MAX);
     TCell cell;
     if (!Describe(aId, aData, aSST, cell)) return false;
-    // A view when the record lies in the source that every view refers to.
-    cell.InSource = aSource != nullptr && *aSource != nullptr && (FSource == nullptr || FSource == *aSource) &&
-                    aData.data() >= (*aSource)->data() &&
-                    aData.data() + aData.size() <= (*aSource)->data() + (*aSource)->size() &&
-                    static_cast<size_t>(aData.data() - (*aSource)->data()) <= UINT32_MAX;
-    XlsCheck(cell.InSource || FBytes.size() + aData.size() <= UINT32_MAX);
+    XlsCheck(FBytes.size() + aData.size() <= UINT32_MAX);
     if (aId == xlr_LABELSST) FSST = &aSST;
-    if (cell.InSource) {
-        FSource = *aSource;
-        cell.Offset = static_cast<uint32_t>(aData.data() - FSource->data());
-    } else {
-        cell.Offset = static_cast<uint32_t>(FBytes.size());
-        FBytes.insert(FBytes.end(), aData.begin(), aData.end());
-    }
+    cell.Offset = static_cast<uint32_t>(FBytes.size());
+    FBytes.insert(FBytes.end(), aData.begin(), aData.end());
     FCells.push_back(cell);
     if (cell.Count > 0) {
         FRowCount = std::max<int32_t>(FRowCount, cell.Row + 1);
         FMaxCol = std::max<int32_t>(FMaxCol, static_cast<int32_t>(cell.FirstCol + cell.Count));
     }
+    DropIndex();
+    return true;
+}
+
+void TRawCells::DropIndex() noexcept {
     FRowStart.clear();
     FOrder.clear();
     FOrderFrom = kNoOrderFrom;
-    return true;
 }
 
 std::span<TRawCells::TCell> TRawCells::AppendSlots(size_t aCount, const TSharedBytes& aSource, TSST& aSST) {
@@ -81,9 +75,7 @@ void TRawCells::EndSlots(size_t aUsed, int32_t aRowCount, int32_t aMaxCol) {
     FSlotsFrom = SIZE_MAX;
     FRowCount = std::max(FRowCount, aRowCount);
     FMaxCol = std::max(FMaxCol, aMaxCol);
-    FRowStart.clear();
-    FOrder.clear();
-    FOrderFrom = kNoOrderFrom;
+    DropIndex();
 }
 
 void TRawCells::Index() {
@@ -116,9 +108,7 @@ void TRawCells::Clear() noexcept {
     FTaken = 0;
     FRowCount = 0;
     FMaxCol = 0;
-    FRowStart.clear();
-    FOrder.clear();
-    FOrderFrom = kNoOrderFrom;
+    DropIndex();
 }
 
 bool TRawCells::RowSpan(int32_t aRow, uint16_t& aMinCol, uint16_t& aMaxCol) const {
@@ -170,8 +160,7 @@ void TRawCells::ReadRow(int32_t aRow, int32_t aFirstCol, std::span<TXlsCellValue
 
 void TRawCells::ValueInto(const TCell& aCell, uint16_t aCol, TXlsCellValue& value) const {
     const TByteSpan data = DataOf(aCell);
-    value.Value.Clear();
-    value.IsFormula = false;
+    value.Clear();
     const size_t i = aCol - aCell.FirstCol;
     switch (aCell.Id) {
         case TMulRKRecord::kId:

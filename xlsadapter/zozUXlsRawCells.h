@@ -50,11 +50,9 @@ public:
     // cell's string index is checked as loading the record checks it; the
     // cell takes its reference to the string only when it becomes a record.
     // Returns false, keeping nothing, for a multi-cell record whose columns
-    // run past the last column number: that one has to be a record.
-    // aData may lie in aSource, whose bytes are then kept instead of a copy.
-    bool Add(uint16_t aId, TByteSpan aData, TSST& aSST, const TSharedBytes* aSource = nullptr);
-    // Room for aCount records, so that adding that many moves nothing.
-    void Reserve(size_t aCount) { FCells.reserve(aCount); }
+    // run past the last column number: that one has to be a record. The
+    // bytes are copied; records read in runs are kept as views (AppendSlots).
+    bool Add(uint16_t aId, TByteSpan aData, TSST& aSST);
     // Appends aCount cells that the caller then writes (on any threads, each
     // its own), all of them Describe's cells of records lying in aSource,
     // with their offsets into it. Close the slots with EndSlots before
@@ -117,6 +115,8 @@ private:
         return TByteSpan(aCell.InSource ? *FSource : FBytes).subspan(aCell.Offset, aCell.Size);
     }
     std::unique_ptr<TBaseRecord> MakeRecord(const TCell& aCell) const;
+    // Forgets the row index, which cells added since no longer fit.
+    void DropIndex() noexcept;
     // The cell at aCol of a kept record into aValue, which it replaces.
     void ValueInto(const TCell& aCell, uint16_t aCol, TXlsCellValue& aValue) const;
 
@@ -130,7 +130,6 @@ private:
     int32_t FMaxCol = 0;
     // Row index: the cells of row r are those at Ordered(k) for k in
     // FRowStart[r] .. FRowStart[r + 1], in the order read.
-    // in the order read.
     std::vector<uint32_t> FRowStart;
     std::vector<uint32_t> FOrder;
     // Cells read in row order are indexed from here on, without FOrder.

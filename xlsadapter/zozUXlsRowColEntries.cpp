@@ -347,17 +347,17 @@ void TCellList::SetFormat(int32_t Row, int32_t Col, int32_t XF) {
 
 // ---- TCells: loading ----
 
-bool TCells::AddRaw(uint16_t aId, TByteSpan aData, const TSharedBytes* aSource) {
-    return !FRawClosed && FRaw.Add(aId, aData, *FSST, aSource);
+bool TCells::AddRaw(uint16_t aId, TByteSpan aData) {
+    return !FRawClosed && FRaw.Add(aId, aData, *FSST);
 }
 
 void TCells::AddCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow) {
-    Materialize();
+    MakeRecords();
     AppendCell(std::move(aRecord), aRow);
 }
 
 void TCells::AddMultipleCells(const TMultipleValueRecord& aRecord) {
-    Materialize();
+    MakeRecords();
     AppendCells(aRecord);
 }
 
@@ -374,7 +374,7 @@ void TCells::AppendCells(const TMultipleValueRecord& aRecord) const {
     for (auto& cell : cells) list.Add(std::move(cell));
 }
 
-void TCells::Materialize() const {
+void TCells::MakeRecords() const {
     FRawClosed = true;
     if (FRaw.IsEmpty()) return;
     FRaw.TakeAll([this](std::unique_ptr<TBaseRecord> aRecord) {

@@ -230,13 +230,9 @@ public:
     // Loading. Value cells are kept as bytes (AddRaw) for as long as no cell
     // is a record; AddRaw returns false once one is, and the caller adds the
     // record instead. The other cells come as records.
-    bool AddRaw(uint16_t aId, TByteSpan aData, const TSharedBytes* aSource = nullptr);
+    bool AddRaw(uint16_t aId, TByteSpan aData);
     // The kept cells a loader may append to, or nullptr once cells are records.
     TRawCells* RawCellsToLoad() noexcept { return FRawClosed ? nullptr : &FRaw; }
-    // Room for about aCount value cell records to be kept as bytes.
-    void ExpectRawCells(size_t aCount) {
-        if (!FRawClosed) FRaw.Reserve(aCount);
-    }
     void AddCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow);
     void AddMultipleCells(const TMultipleValueRecord& aRecord);
     void AddRow(std::unique_ptr<TRowRecord> aRecord);
@@ -257,8 +253,9 @@ public:
     int32_t MaxCol() const;
     // True while the loaded value cells are kept as bytes.
     bool KeepsCellsAsBytes() const noexcept { return !FRaw.IsEmpty(); }
-    // Turns the cells kept as bytes into records now.
-    void MakeRecords() { Materialize(); }
+    // Turns the kept cells into records, in the order they were read, and
+    // keeps no more. Callers see no difference, so const accessors do it too.
+    void MakeRecords() const;
 
     // Writes DIMENSIONS, then blocks of ROW records each followed by the cells
     // of its rows; runs of RK or BLANK cells become MULRK or MULBLANK.
@@ -278,11 +275,11 @@ public:
 
     // The cells as records; kept cells become records first.
     TCellList& CellList() {
-        Materialize();
+        MakeRecords();
         return FCellList;
     }
     const TCellList& CellList() const {
-        Materialize();
+        MakeRecords();
         return FCellList;
     }
     TRowRecordList& RowList() noexcept { return FRowList; }
@@ -303,9 +300,6 @@ private:
     void SaveRowCells(TDataOutput& DataStream, const TCellRecordList& aList, const TBounds& b) const;
     static int64_t RowCellsSize(const TCellRecordList& aList, const TBounds& b, bool NeedsRecalc);
 
-    // Turns the kept cells into records, in the order they were read, and
-    // keeps no more. Callers see no difference, so const accessors do it too.
-    void Materialize() const;
     void AppendCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow) const;
     void AppendCells(const TMultipleValueRecord& aRecord) const;
 

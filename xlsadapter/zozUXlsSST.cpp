@@ -30,23 +30,23 @@ void TSST::Load(const TSSTRecord& aSSTRecord) {
     const uint32_t count = aSSTRecord.Count();
     const TBaseRecord* record = &aSSTRecord;
     size_t pos = TSSTRecord::kOffFirstString;
+    // An entry of imageSize bytes that write puts into the buffer.
+    const auto addEntry = [this](size_t imageSize, const auto& write) {
+        Reserve(kEntryHeaderSize + imageSize);
+        FList.push_back(BeginEntry());
+        write(FMemSST.Buffer);
+    };
     for (uint32_t i = 0; i < count; ++i) {
         // Most strings lie inside one record: their image is stored as it
         // stands, which is what reading and writing the string again gives.
         if (const auto whole = TExcelStringImage::TryParse(record->Data(), pos, 2)) {
-            Reserve(kEntryHeaderSize + whole->Size);
-            const uint32_t entry = BeginEntry();
             const TByteSpan image = record->Data().subspan(pos, whole->Size);
-            FMemSST.Buffer.insert(FMemSST.Buffer.end(), image.begin(), image.end());
-            FList.push_back(entry);
+            addEntry(image.size(), [&](TBytes& buffer) { buffer.insert(buffer.end(), image.begin(), image.end()); });
             pos += whole->Size;
             continue;
         }
         const TExcelString s(2, record, pos);
-        Reserve(kEntryHeaderSize + s.TotalSize());
-        const uint32_t entry = BeginEntry();
-        s.AppendTo(FMemSST.Buffer);
-        FList.push_back(entry);
+        addEntry(s.TotalSize(), [&](TBytes& buffer) { s.AppendTo(buffer); });
     }
 }
 

@@ -1,7 +1,5 @@
 #include "zozUXlsWorkSheet.h"
 
-#include <algorithm>
-
 #include "zozUClassMemo.h"
 #include "zozUExcelRecords.h"
 #include "zozUOle2Impl.h"
@@ -48,17 +46,6 @@ private:
         Route(record, info.Route);
     }
 
-    // Room for as many value cell records as the rest of the stream can hold
-    // and the sheet's used area has cells.
-    void ExpectValueCells() {
-        constexpr int64_t kSmallestCell = 10;  // a BLANK, header included
-        const TDimensionsRec& dim = FSheet.FOriginalDimensions;
-        const int64_t area = static_cast<int64_t>(dim.LastRow > dim.FirstRow ? dim.LastRow - dim.FirstRow : 0) *
-                             (dim.LastCol > dim.FirstCol ? dim.LastCol - dim.FirstCol : 0);
-        const int64_t fit = (FMemory->Length() - FMemory->Position()) / kSmallestCell;
-        FSheet.FCells.ExpectRawCells(static_cast<size_t>(std::clamp<int64_t>(std::min(area, fit), 0, 1 << 24)));
-    }
-
     // A ROW record, one per row of a sheet, goes straight to the row list
     // unless the record after it belongs to it.
     void LoadRow() {
@@ -71,19 +58,10 @@ private:
         FSheet.FCells.AddRow(std::make_unique<TRowRecord>(id, std::move(data)));
     }
 
-    // A value cell stays bytes unless the sheet's cells are records already
-    // or the record after it belongs to it.
+    // A value cell outside a run stays bytes (a copy) unless the sheet's
+    // cells are records already or the record after it belongs to it.
     void LoadValueCell() {
         const uint16_t id = FRecordHeader.Id;
-        if (FMemory != nullptr) {
-            // Read from memory: the cell can stay a view into a shared image.
-            if (!FSheet.FCells.KeepsCellsAsBytes()) ExpectValueCells();
-            const TByteSpan data = FMemory->Take(FRecordHeader.Size);
-            ReadRecordHeaderFrom(*FMemory, FRecordHeader);
-            if (!NeedsRecordBefore(FRecordHeader.Id) && FSheet.FCells.AddRaw(id, data, &FMemory->Image())) return;
-            Take(CompleteRecord(FDataStream, FRecordHeader, id, TRecordData(data)));
-            return;
-        }
         TRecordData data = ReadRecordBody(FDataStream, FRecordHeader);
         if (!NeedsRecordBefore(FRecordHeader.Id) && FSheet.FCells.AddRaw(id, data)) return;
         Take(CompleteRecord(FDataStream, FRecordHeader, id, std::move(data)));
@@ -199,7 +177,7 @@ private:
     TDataInput& FDataStream;
     TRecordHeader& FRecordHeader;
     TSST& FSST;
-    TMemoryDataInput* FMemory;  // the stream, when it is read from memory
+    TMemoryDataInput* FMemory;  // the stream, when it is read from memory (in runs)
     TBaseRecordList* FCurrent;
     TFormulaRecord* FLastFormula = nullptr;
     uint16_t FDefColWidth = kPlainDefColWidth;

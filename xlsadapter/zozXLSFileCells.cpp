@@ -83,11 +83,7 @@ void TXLSFile::GetRowValuesX(int32_t aRow, int32_t aFirstCol, int32_t aLastCol,
                              std::vector<TXlsCellValue>& aValues) {
     // Emptied in place: the texts keep their room from the row before.
     aValues.resize(static_cast<size_t>(std::max(aLastCol - aFirstCol + 1, 0)));
-    for (TXlsCellValue& value : aValues) {
-        value.Value.Clear();
-        value.XF = -1;
-        value.IsFormula = false;
-    }
+    for (TXlsCellValue& value : aValues) value.Clear();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (sheet != nullptr && !aValues.empty()) sheet->Cells().GetRowValues(aRow - 1, aFirstCol - 1, aValues);
 }
