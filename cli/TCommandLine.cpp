@@ -191,7 +191,9 @@ std::string ShowHelp() {
            " show IN.xls [--sheet N]\n"
            "Prints the table that loading IN.xls gives, header rows and columns included,\n"
            "as UTF-8 text in the format of the window's Copy command: a TAB between the\n"
-           "cells of a row and a CR LF after every row.\n"
+           "cells of a row and a CR LF after every row. A cell holding a line end, a TAB\n"
+           "or a double quote is written in double quotes, with its double quotes doubled\n"
+           "and each of its line ends written as one LF.\n"
            "\n"
            "  --sheet N   the sheet to load, 1 for the first (the default)\n"
            "  --help      show this text\n";

@@ -9,8 +9,10 @@
 namespace tower2pad {
 
 // One cell as it appears in the clipboard text: a rich text (one holding
-// "{\") becomes its plain text, and a text with a CR in it is quoted with
-// every CR turned into LF.
+// "{\") becomes its plain text; a text holding a CR, LF, TAB or double quote
+// is written in double quotes, its double quotes doubled and each line end
+// (CR LF, a lone CR or a lone LF) written as one LF. Other texts stay as
+// they are.
 std::u16string ClipboardCellText(std::u16string_view text);
 
 // The cells of the rectangle that lie inside the bounds, row by row: TAB

@@ -56,11 +56,13 @@ private:
     int FIndex;
 };
 
-// Each layout in turn reads the selector; when it names that layout, rows 0
-// to the input's RowCount-1 (read once, before the rows) get output columns
-// 0 to 5 copied unchanged, header rows included. Nothing else in the output
-// changes: it is not cleared first and neither table's counts change.
-// Rows beyond the output's RowCount are written but stay hidden.
+// Each layout in turn reads the selector; when it names that layout, the
+// output's RowCount grows to the input's RowCount (read once, before the
+// rows) when that is larger, and rows 0 to the input's RowCount-1 get output
+// columns 0 to 5 copied unchanged, header rows included, so that every
+// converted row is shown, saved and copied. Nothing else in the output
+// changes: it is not cleared first, its RowCount never shrinks and its
+// ColCount and the input table stay as they are.
 void ConvertTables(const TLayoutSelector& selector, const TCellTable& input, TCellTable& output);
 
 }  // namespace tower2pad

@@ -1,58 +1,40 @@
 #include "TRowSort.h"
 
+#include <algorithm>
 #include <numeric>
-#include <utility>
 #include <vector>
 
 namespace tower2pad {
 
 namespace {
 
-class TRowSorter {
+// Compares body rows on the sort column, whose keys are read once per row,
+// and on ties on the other columns from the first to the last.
+class TRowOrder {
 public:
-    TRowSorter(const TCellTable& table, int column, const TSortSettings& settings)
-        : FTable(table), FSettings(settings) {
-        FColumns.push_back(column);
-        for (int c = 0; c < table.ColCount(); ++c)
-            if (c != column) FColumns.push_back(c);
+    TRowOrder(const TCellTable& table, int column, int firstRow, const TSortSettings& settings)
+        : FTable(table), FSettings(settings), FColumn(column), FFirstRow(firstRow) {
+        for (int row = firstRow; row < table.RowCount(); ++row)
+            FKeys.push_back(SortKeyOf(table.Cells(column, row), settings));
     }
 
-    // Negative when row sorts before the pivot row.
-    int Compare(int row, int pivot) const {
-        for (int c : FColumns) {
-            const int result = CompareWithReference(FTable.Cells(c, row), FTable.Cells(c, pivot), FSettings);
-            if (result != 0) return result;
+    bool operator()(int a, int b) const {
+        if (const int result = CompareSortKeys(FKeys[a - FFirstRow], FKeys[b - FFirstRow]); result != 0)
+            return result < 0;
+        for (int c = 0; c < FTable.ColCount(); ++c) {
+            if (c == FColumn) continue;
+            const int result = CompareCellTexts(FTable.Cells(c, a), FTable.Cells(c, b), FSettings);
+            if (result != 0) return result < 0;
         }
-        return 0;
-    }
-
-    // Hoare partitioning around the middle row. Every comparison in one
-    // partitioning step is against the same pivot row, so it classifies each
-    // row once and for all; the bound checks only guard the scans. The
-    // smaller part is sorted by recursion, the larger one by the loop.
-    void Sort(std::vector<int>& rows, int left, int right) const {
-        while (left < right) {
-            const int pivot = rows[left + (right - left) / 2];
-            int i = left, j = right;
-            while (i <= j) {
-                while (i <= right && Compare(rows[i], pivot) < 0) ++i;
-                while (j >= left && Compare(rows[j], pivot) > 0) --j;
-                if (i <= j) std::swap(rows[i++], rows[j--]);
-            }
-            if (j - left < right - i) {
-                Sort(rows, left, j);
-                left = i;
-            } else {
-                Sort(rows, i, right);
-                right = j;
-            }
-        }
+        return false;
     }
 
 private:
     const TCellTable& FTable;
     const TSortSettings& FSettings;
-    std::vector<int> FColumns;
+    int FColumn;
+    int FFirstRow;
+    std::vector<TSortKey> FKeys;  // of the sort column, from FFirstRow on
 };
 
 }  // namespace
@@ -64,7 +46,8 @@ void SortByColumn(TCellTable& table, int column, const TSortSettings& settings) 
     if (count <= 1) return;
     std::vector<int> rows(count);
     std::iota(rows.begin(), rows.end(), first);
-    TRowSorter(table, column, settings).Sort(rows, 0, count - 1);
+    const TRowOrder order(table, column, first, settings);
+    std::stable_sort(rows.begin(), rows.end(), [&order](int a, int b) { return order(a, b); });
     table.ReorderRows(first, rows);
 }
 

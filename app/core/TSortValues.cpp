@@ -90,9 +90,8 @@ TDateOrder DateOrderFromPattern(std::u16string_view pattern) {
 }
 
 TNumberReading ReadNumber(std::u16string_view text, char16_t decimalSeparator) {
-    if (text.empty()) return {0, true};
     size_t pos = 0;
-    const bool negative = text[pos] == u'-';
+    const bool negative = !text.empty() && text[pos] == u'-';
     if (negative) ++pos;
     const size_t intStart = pos;
     while (pos < text.size() && IsDigit(text[pos])) ++pos;
@@ -256,53 +255,41 @@ bool ReadDateTime(std::u16string_view text, const TSortSettings& settings, doubl
 
 namespace {
 
-// CompareKind with the reference already read as a number.
-TCompareKind KindOf(std::u16string_view reference, const TNumberReading& referenceNumber, std::u16string_view other,
-                    const TSortSettings& settings) {
-    if (!reference.empty() && referenceNumber.Complete) return TCompareKind::Number;
-    const auto separatorBetweenDigits = [&](char16_t separator) {
-        for (size_t p : {size_t{1}, size_t{2}})
-            if (p + 1 < reference.size() && reference[p] == separator && IsDigit(reference[p - 1]) &&
-                IsDigit(reference[p + 1]))
-                return true;
-        return false;
-    };
-    const auto otherHas = [&](char16_t separator) { return other.find(separator) != std::u16string_view::npos; };
-    if (separatorBetweenDigits(settings.DateSeparator) && otherHas(settings.DateSeparator)) return TCompareKind::Date;
-    if (separatorBetweenDigits(settings.TimeSeparator) && otherHas(settings.TimeSeparator)) return TCompareKind::Time;
-    return TCompareKind::Text;
+// The separator stands at the second or third character, between two digits.
+bool SeparatorBetweenDigits(std::u16string_view text, char16_t separator) {
+    for (size_t p : {size_t{1}, size_t{2}})
+        if (p + 1 < text.size() && text[p] == separator && IsDigit(text[p - 1]) && IsDigit(text[p + 1])) return true;
+    return false;
 }
 
 }  // namespace
 
-TCompareKind CompareKind(std::u16string_view reference, std::u16string_view other, const TSortSettings& settings) {
-    return KindOf(reference, ReadNumber(reference, settings.DecimalSeparator), other, settings);
+TSortKey SortKeyOf(std::u16string_view text, const TSortSettings& settings) {
+    if (text.empty()) return {TSortKind::Empty, 0, {}};
+    if (const TNumberReading number = ReadNumber(text, settings.DecimalSeparator); number.Complete)
+        return {TSortKind::Number, number.Value, {}};
+    double value = 0;
+    if (SeparatorBetweenDigits(text, settings.DateSeparator) && ReadDateTime(text, settings, value))
+        return {TSortKind::Date, value, {}};
+    if (SeparatorBetweenDigits(text, settings.TimeSeparator) && ReadTime(text, settings, value))
+        return {TSortKind::Time, value, {}};
+    return {TSortKind::Text, 0, text};
 }
 
-int CompareWithReference(std::u16string_view text, std::u16string_view reference, const TSortSettings& settings) {
-    const TNumberReading b = ReadNumber(reference, settings.DecimalSeparator);
-    switch (KindOf(reference, b, text, settings)) {
-        case TCompareKind::Number: {
-            const TNumberReading a = ReadNumber(text, settings.DecimalSeparator);
-            if (!a.Complete && !b.Complete) return 0;
-            return Sign(a.Value, b.Value);
-        }
-        case TCompareKind::Date: {
-            double a = 0, b = 0;
-            if (!ReadDateTime(text, settings, a)) a = 0;
-            if (!ReadDateTime(reference, settings, b)) b = 0;
-            return Sign(a, b);
-        }
-        case TCompareKind::Time: {
-            double a = 0, b = 0;
-            if (!ReadTime(text, settings, a)) a = 0;
-            if (!ReadTime(reference, settings, b)) b = 0;
-            return Sign(a, b);
-        }
-        case TCompareKind::Text: break;
+int CompareSortKeys(const TSortKey& a, const TSortKey& b) {
+    if (a.Kind != b.Kind) return Sign(a.Kind, b.Kind);
+    switch (a.Kind) {
+        case TSortKind::Number:
+        case TSortKind::Date:
+        case TSortKind::Time: return Sign(a.Value, b.Value);
+        case TSortKind::Text: return Sign(a.Text.compare(b.Text), 0);
+        case TSortKind::Empty: break;
     }
-    const int c = text.compare(reference);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return 0;
+}
+
+int CompareCellTexts(std::u16string_view a, std::u16string_view b, const TSortSettings& settings) {
+    return CompareSortKeys(SortKeyOf(a, settings), SortKeyOf(b, settings));
 }
 
 }  // namespace tower2pad

@@ -1,7 +1,6 @@
 // How the sort of a table reads cell texts: as numbers, dates, times or
-// plain text, with the separators of the user's locale. Each comparison
-// takes its kind from the reference text (the one the others are compared
-// against), so the order of the two arguments matters.
+// plain text, with the separators of the user's locale, and the one order
+// of cell texts that the sort follows.
 #pragma once
 
 #include <string>
@@ -29,8 +28,8 @@ TDateOrder DateOrderFromPattern(std::u16string_view pattern);
 
 // The number a text starts with: an optional minus, digits with an optional
 // decimal separator, an optional exponent. Complete tells whether that
-// number is the whole text; an empty text reads completely as 0, a text
-// without a leading number partly as 0.
+// number is the whole text; a text without a leading number (the empty
+// text among them) reads partly, as 0.
 struct TNumberReading {
     double Value = 0;
     bool Complete = false;
@@ -44,13 +43,36 @@ bool ReadDateTime(std::u16string_view text, const TSortSettings& settings, doubl
 // AM/PM) as the fraction of a day; false when the text is no valid time.
 bool ReadTime(std::u16string_view text, const TSortSettings& settings, double& value);
 
-enum class TCompareKind { Number, Date, Time, Text };
+// What a single cell text is to the sort, in the order the kinds sort:
+// - Number: the text reads completely as a number (ReadNumber);
+// - Date: otherwise, the date separator stands at the text's second or third
+//   character between two digits and the text reads as a date (ReadDateTime);
+// - Time: otherwise, the same with the time separator and ReadTime;
+// - Text: any other text that is not empty;
+// - Empty: the empty text. An empty cell holds no value of any kind, so its
+//   rows go after all others and the filled rows stay together at the top.
+enum class TSortKind { Number, Date, Time, Text, Empty };
 
-// The kind the reference text gives a comparison with the other text.
-TCompareKind CompareKind(std::u16string_view reference, std::u16string_view other, const TSortSettings& settings);
+// A cell text as the sort compares it: its kind and, for a number, a date
+// or a time, its value (days since 1899-12-30 for a date, the fraction of a
+// day for a time). Text views the text, which must outlive the key.
+struct TSortKey {
+    TSortKind Kind = TSortKind::Empty;
+    double Value = 0;
+    std::u16string_view Text;
+};
 
-// Negative when text sorts before reference, 0 when they compare equal,
-// positive when after; the kind comes from CompareKind(reference, text).
-int CompareWithReference(std::u16string_view text, std::u16string_view reference, const TSortSettings& settings);
+TSortKey SortKeyOf(std::u16string_view text, const TSortSettings& settings);
+
+// Negative when a sorts before b, 0 when they compare equal, positive when
+// after. Keys of different kinds sort in the order of TSortKind; numbers,
+// dates and times compare by value and texts character code by character
+// code, case-sensitive; empty texts compare equal. Each text has one key
+// and values are never NaN, so this is a strict weak ordering: irreflexive,
+// antisymmetric and transitive, whatever mix of kinds a column holds.
+int CompareSortKeys(const TSortKey& a, const TSortKey& b);
+
+// CompareSortKeys of the two texts' keys.
+int CompareCellTexts(std::u16string_view a, std::u16string_view b, const TSortSettings& settings);
 
 }  // namespace tower2pad

@@ -53,25 +53,34 @@ TEST(ClipboardText, CellsOutsideTheBoundsAreNotCopied) {
     EXPECT_EQ(SelectionText(headersOnly), u"");
 }
 
-TEST(ClipboardText, TextsWithCrAreQuotedWithLfAndRichTextsBecomePlain) {
+TEST(ClipboardText, TextsWithLineEndsTabsOrQuotesAreQuotedAndRichTextsBecomePlain) {
     struct Case {
         std::u16string cell, clipboard;
     };
     const Case cases[] = {
         {u"plain", u"plain"},
+        {u"", u""},
+        {u"two words, 1.5 kN; (*) |-", u"two words, 1.5 kN; (*) |-"},
+        {u"KA\r\nBA", u"\"KA\nBA\""},  // CR LF is one line end
+        {u"a\tb", u"\"a\tb\""},
+        {u"say \"hi\"", u"\"say \"\"hi\"\"\""},
+        {u"\"", u"\"\"\"\""},
+        {u"a\nb", u"\"a\nb\""},
         {u"a\rb", u"\"a\nb\""},
-        {u"a\r\nb", u"\"a\n\nb\""},
-        {u"a\nb", u"a\nb"},
-        {u"say \"hi\"", u"say \"hi\""},
+        {u"a\r\rb\n\nc\n\rd", u"\"a\n\nb\n\nc\n\nd\""},  // LF CR is two line ends
+        {u"\r\nend\r\n", u"\"\nend\n\""},
         {u"{\\rtf1\\ansi {\\b bold} text}", u"bold text"},
         {u"{\\rtf1 one\\par two\\par}", u"\"one\ntwo\""},
+        {u"{\\rtf1 a\\tab b}", u"\"a\tb\""},
         {u"x {\\b y}", u"x {\\b y}"},  // not a rich text after all
     };
-    for (const Case& c : cases) EXPECT_EQ(ClipboardCellText(c.cell), c.clipboard);
+    for (const Case& c : cases)
+        EXPECT_EQ(ClipboardCellText(c.cell), c.clipboard) << std::string(c.cell.begin(), c.cell.end());
     TOutputTable t;
-    t.SetCells(1, 3, u"line 1\rline 2");
-    t.SelectRange(1, 3, 2, 3);
-    EXPECT_EQ(SelectionText(t), u"\"line 1\nline 2\"\t2,3");
+    t.SetCells(1, 3, u"line 1\r\nline 2");
+    t.SetCells(2, 4, u"tab\there");
+    t.SelectRange(1, 3, 2, 4);
+    EXPECT_EQ(SelectionText(t), u"\"line 1\nline 2\"\t2,3\r\n1,4\t\"tab\there\"\r\n");
 }
 
 TEST(RichText, KeepsTheVisibleTextOfRealDocuments) {

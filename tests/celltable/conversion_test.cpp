@@ -100,14 +100,14 @@ TEST_F(ConversionTest, TextsAreCopiedUnchangedWhateverTheyHold) {
 }
 
 TEST_F(ConversionTest, RowsFromTheInputsRowCountOnAndColumnsFromSixOnKeepTheirTexts) {
-    input.SetRowCount(5);
+    input.SetRowCount(150);
     FillWith(input, "in");
-    input.SetCells(0, 7, u"hidden input row");  // beyond the input's RowCount
+    input.SetCells(0, 157, u"hidden input row");  // beyond the input's RowCount
     FillWith(output, "old");
     ConvertTables(TLayoutIndex(0), input, output);
     for (int r = 0; r < 200; ++r)
         for (int c = 0; c < 10; ++c) {
-            const char* expected = r < 5 && c < 6 ? "in" : "old";
+            const char* expected = r < 150 && c < 6 ? "in" : "old";
             ASSERT_EQ(N(output.Cells(c, r)), expected) << c << "," << r;
         }
     EXPECT_EQ(output.RowCount(), 200);
@@ -122,33 +122,60 @@ TEST_F(ConversionTest, ColumnsMissingFromTheInputGiveEmptyTexts) {
     EXPECT_EQ(RowTexts(output, 4, 6), (std::vector<std::string>{"A", "3", "", "", "2", "1"}));
 }
 
-TEST_F(ConversionTest, RowsBeyondTheOutputStayHiddenAlsoAfterInsertingRows) {
+TEST_F(ConversionTest, TheOutputGrowsToTheInputsRowCountAndNeverShrinks) {
+    struct Case {
+        int inputRows, outputRows, layout, expectedRows;
+    };
+    const Case cases[] = {
+        {912, 200, 0, 912}, {250, 200, 1, 250}, {201, 200, 0, 201}, {200, 200, 0, 200},
+        {150, 200, 0, 200}, {0, 200, 1, 200},   {912, 200, -1, 200},  // no layout, no change at all
+    };
+    for (const Case& c : cases) {
+        TCellTable in(InputTableShape);
+        TCellTable out(OutputTableShape);
+        in.SetRowCount(c.inputRows);
+        out.SetRowCount(c.outputRows);
+        for (int r = 0; r < c.inputRows; ++r) SetRow(in, r, {"n" + std::to_string(r)});
+        ConvertTables(TLayoutIndex(c.layout), in, out);
+        EXPECT_EQ(out.RowCount(), c.expectedRows) << c.inputRows << " into " << c.outputRows;
+        EXPECT_EQ(out.ColCount(), 10);
+        EXPECT_EQ(in.RowCount(), c.inputRows);
+        if (c.layout < 0 || c.inputRows == 0) continue;
+        EXPECT_TRUE(out.InBounds(0, c.inputRows - 1));
+        EXPECT_EQ(N(out.Cells(0, c.inputRows - 1)), "n" + std::to_string(c.inputRows - 1));
+    }
+}
+
+TEST_F(ConversionTest, EveryRowOfALongerInputIsShownAndMovesWithInsertedRows) {
     input.SetRowCount(250);
     for (int r = 0; r < 250; ++r) SetRow(input, r, {"n" + std::to_string(r), "", "", "", "r" + std::to_string(r)});
+    std::vector<TTableChanges> notified;
+    output.SetOnChange([&](TTableChanges c) { notified.push_back(c); });
     ConvertTables(TLayoutIndex(0), input, output);
+    ASSERT_EQ(notified.size(), 1u);  // one redraw for the new bounds and the texts
+    EXPECT_TRUE(notified[0].Has(TTableChange::Shape));
+    EXPECT_TRUE(notified[0].Has(TTableChange::Texts));
 
-    EXPECT_EQ(output.RowCount(), 200);
+    ASSERT_EQ(output.RowCount(), 250);
     EXPECT_EQ(input.RowCount(), 250);
-    EXPECT_EQ(output.Cells(0, 199), u"n199");
-    EXPECT_EQ(output.Cells(1, 199), u"r199");
-    EXPECT_FALSE(output.InBounds(0, 200));
-    EXPECT_EQ(output.Cells(0, 249), u"n249");  // written, but outside the bounds
+    EXPECT_EQ(output.Cells(0, 249), u"n249");
+    EXPECT_EQ(output.Cells(1, 249), u"r249");
 
     // Insert Above, Insert Below on the last row, and several rows at once.
     output.InsertRows(10, 1);
     output.InsertRows(output.RowCount(), 1);
     output.InsertRows(150, 30);
     output.InsertRows(output.RowCount(), 25);
-    ASSERT_EQ(output.RowCount(), 257);
+    ASSERT_EQ(output.RowCount(), 307);
     // The input row each output row now shows; -1 for an inserted row.
     std::vector<int> source;
     for (int r = 0; r < 10; ++r) source.push_back(r);
     source.push_back(-1);
     for (int r = 10; r < 149; ++r) source.push_back(r);
     source.insert(source.end(), 30, -1);
-    for (int r = 149; r < 200; ++r) source.push_back(r);
+    for (int r = 149; r < 250; ++r) source.push_back(r);
     source.insert(source.end(), 26, -1);
-    ASSERT_EQ(source.size(), 257u);
+    ASSERT_EQ(source.size(), 307u);
     for (int r = 0; r < output.RowCount(); ++r) {
         const int k = source[r];
         const std::string n = k < 0 ? "" : "n" + std::to_string(k);

@@ -58,7 +58,7 @@ TEST(SortValues, ReadsNumbersCompletelyOrByTheirLeadingPart) {
     const Case cases[] = {
         {"10", u'.', 10, true},         {"-3.5", u'.', -3.5, true},    {"2,5", u',', 2.5, true},
         {"2.5", u',', 2, false},        {"1e3", u'.', 1000, true},     {"1.5E-2", u'.', 0.015, true},
-        {".5", u'.', 0.5, true},        {"5.", u'.', 5, true},         {"", u'.', 0, true},
+        {".5", u'.', 0.5, true},        {"5.", u'.', 5, true},         {"", u'.', 0, false},
         {"12abc", u'.', 12, false},     {"abc", u'.', 0, false},       {"-", u'.', 0, false},
         {"1e", u'.', 1, false},         {"1e+", u'.', 1, false},       {" 1", u'.', 0, false},
         {"+1", u'.', 0, false},         {"1e999", u'.', HUGE_VAL, true}, {"-1e999", u'.', -HUGE_VAL, true},
@@ -126,45 +126,105 @@ TEST(SortValues, ReadsTimesWithSecondsFractionsAndHalfDays) {
         EXPECT_FALSE(ReadTime(U(bad), s, v)) << bad;
 }
 
-TEST(SortValues, TheReferenceTextChoosesTheKindOfComparison) {
+TEST(SortValues, EachTextHasOneKindOfItsOwn) {
     const TSortSettings bg = BulgarianSettings();
     struct Case {
-        std::string reference, other;
-        TCompareKind kind;
+        std::string text;
+        TSortKind kind;
+        double value;
     };
     const Case cases[] = {
-        {"10", "abc", TCompareKind::Number},
-        {"2,5", "", TCompareKind::Number},
-        {"2.5", "1.1", TCompareKind::Date},        // '.' separates dates here, not decimals
-        {"12.05.2024", "x", TCompareKind::Text},   // the other text has no date separator
-        {"12.05.2024", "x.y", TCompareKind::Date},
-        {"2024.05.12", "1.1.1", TCompareKind::Text},  // separator not at the second or third character
-        {"1:30", "2:00", TCompareKind::Time},
-        {"11:30", "noon", TCompareKind::Text},
-        {"", "5", TCompareKind::Text},
-        {"abc", "5", TCompareKind::Text},
+        {"10", TSortKind::Number, 10},
+        {"2,5", TSortKind::Number, 2.5},
+        {"-1e2", TSortKind::Number, -100},
+        {"2.5", TSortKind::Date, 0},          // '.' separates dates here, not decimals
+        {"12.05.2024", TSortKind::Date, 45424},
+        {"1.1.2024 12:00", TSortKind::Date, 45292.5},
+        {" 1.1.2024", TSortKind::Date, 45292},  // the separator at the third character
+        {"2024.05.12", TSortKind::Text, 0},  // separator not at the second or third character
+        {"31.02.2024", TSortKind::Text, 0},  // looks like a date but is none
+        {"x.y", TSortKind::Text, 0},
+        {"1:30", TSortKind::Time, 1.5 / 24},
+        {"11:30", TSortKind::Time, 11.5 / 24},
+        {"25:00", TSortKind::Text, 0},
+        {"noon", TSortKind::Text, 0},
+        {"12cm", TSortKind::Text, 0},  // a leading number is not enough
+        {"|", TSortKind::Text, 0},
+        {"|-", TSortKind::Text, 0},
+        {" ", TSortKind::Text, 0},
+        {"", TSortKind::Empty, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(CompareKind(U(c.reference), U(c.other), bg), c.kind) << c.reference;
+    for (const Case& c : cases) {
+        const std::u16string text = U(c.text);
+        const TSortKey key = SortKeyOf(text, bg);
+        EXPECT_EQ(key.Kind, c.kind) << c.text;
+        if (c.kind == TSortKind::Text) {
+            EXPECT_EQ(key.Text, text) << c.text;
+        } else if (c.kind == TSortKind::Number || c.kind == TSortKind::Time) {
+            EXPECT_DOUBLE_EQ(key.Value, c.value) << c.text;
+        } else if (c.kind == TSortKind::Date && c.value != 0) {
+            EXPECT_EQ(key.Value, c.value) << c.text;
+        }
+    }
+    double may2 = 0;
+    ASSERT_TRUE(ReadDateTime(u"2.5", bg, may2));
+    EXPECT_EQ(SortKeyOf(u"2.5", bg).Value, may2);
 }
 
-TEST(SortValues, ComparisonsFollowTheirKind) {
+TEST(SortValues, ComparisonsGoByKindThenByValueOrCharacterCode) {
     const TSortSettings bg = BulgarianSettings();
     struct Case {
-        std::string text, reference;
+        std::string a, b;
         int expected;
     };
     const Case cases[] = {
-        {"9", "10", -1},          {"100", "10", 1},          {"", "0", 0},          {"-1", "", 1},  // text kind: "" is least
-        {"abc", "0", 0},          {"abc", "1", -1},          {"12cm", "12", 0},      {"2,5", "2,50", 0},
-        {"1.1.2024", "31.12.2023", 1}, {"nodate.", "01.01.1900", -1}, {"9:00", "10:00", -1},
-        {"B", "a", -1},           {"A", "B", -1},            {"a", "A", 1},          {"Б", "А", 1},
+        {"9", "10", -1},           {"100", "10", 1},          {"2,5", "2,50", 0},      {"-1", "0", -1},
+        {"1e2", "100", 0},         {"1.1.2024", "31.12.2023", 1}, {"01.01.2024", "1.1.2024", 0},
+        {"9:00", "10:00", -1},     {"B", "a", -1},            {"A", "B", -1},          {"a", "A", 1},
+        // a number before a date before a time before a text before an empty text
+        {"99999", "1.1.1900", -1}, {"1.1.2024", "0:01", -1},  {"23:59", "abc", -1},    {"abc", "", -1},
+        {"-5", "|", -1},           {"|", "|-", -1},           {"12cm", "12", 1},       {"abc", "0", 1},
+        {"", "0", 1},              {"", "", 0},               {"", "-1", 1},
     };
     for (const Case& c : cases) {
-        const int r = CompareWithReference(U(c.text), U(c.reference), bg);
-        EXPECT_EQ((r > 0) - (r < 0), c.expected) << c.text << " vs " << c.reference;
+        const int r = CompareCellTexts(U(c.a), U(c.b), bg);
+        EXPECT_EQ((r > 0) - (r < 0), c.expected) << c.a << " vs " << c.b;
+        const int back = CompareCellTexts(U(c.b), U(c.a), bg);
+        EXPECT_EQ((back > 0) - (back < 0), -c.expected) << c.b << " vs " << c.a;
     }
     // Cyrillic compares by character code.
-    EXPECT_LT(CompareWithReference(u"Б", u"а", bg), 0);
+    EXPECT_LT(CompareCellTexts(u"Б", u"а", bg), 0);
+    EXPECT_GT(CompareCellTexts(u"Б", u"А", bg), 0);
+}
+
+TEST(SortValues, TheComparisonIsAStrictWeakOrderingOverMixedTexts) {
+    const std::vector<std::string> texts{"10", "9", "100", "-3", "1e1", "10,0", "2,5", "", "", "|", "|-", "a", "A",
+                                         "abc", "12cm", "-", " ", "1.1.2024", "01.01.2024", "31.12.2023", "2.5",
+                                         "31.02.2024", "9:00", "09:00", "23:59", "25:00", "x.y", "1e999", "-1e999"};
+    for (const TSortSettings& settings : {BulgarianSettings(), TSortSettings{}}) {
+        std::vector<std::u16string> wide;
+        for (const std::string& t : texts) wide.push_back(U(t));
+        const auto less = [&](size_t a, size_t b) { return CompareCellTexts(wide[a], wide[b], settings) < 0; };
+        const auto equivalent = [&](size_t a, size_t b) { return !less(a, b) && !less(b, a); };
+        const size_t n = wide.size();
+        for (size_t a = 0; a < n; ++a) {
+            ASSERT_FALSE(less(a, a)) << texts[a];
+            for (size_t b = 0; b < n; ++b) {
+                ASSERT_FALSE(less(a, b) && less(b, a)) << texts[a] << " / " << texts[b];
+                const int ab = CompareCellTexts(wide[a], wide[b], settings);
+                const int ba = CompareCellTexts(wide[b], wide[a], settings);
+                ASSERT_EQ((ab > 0) - (ab < 0), (ba < 0) - (ba > 0)) << texts[a] << " / " << texts[b];
+                for (size_t c = 0; c < n; ++c) {
+                    if (less(a, b) && less(b, c)) {
+                        ASSERT_TRUE(less(a, c)) << texts[a] << " < " << texts[b] << " < " << texts[c];
+                    }
+                    if (equivalent(a, b) && equivalent(b, c)) {
+                        ASSERT_TRUE(equivalent(a, c)) << texts[a] << " ~ " << texts[b] << " ~ " << texts[c];
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(SortValues, DateOrderComesFromTheShortDatePattern) {
@@ -227,8 +287,9 @@ TEST(SortByColumn, EqualFirstColumnsAreOrderedByTheNextColumns) {
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < rows[r].size(); ++c) t.SetCells(static_cast<int>(c), 1 + static_cast<int>(r), U(rows[r][c]));
     SortByColumn(t, 0, TSortSettings{});
-    EXPECT_EQ(Column(t, 1, 1), (std::vector<std::string>{"z", "", "a", "a", "b"}));
-    EXPECT_EQ(Column(t, 2, 1), (std::vector<std::string>{"0", "5", "9", "10", "2"}));
+    // An empty cell goes after the texts in the next columns too.
+    EXPECT_EQ(Column(t, 1, 1), (std::vector<std::string>{"z", "a", "a", "b", ""}));
+    EXPECT_EQ(Column(t, 2, 1), (std::vector<std::string>{"0", "9", "10", "2", "5"}));
 }
 
 TEST(SortByColumn, SmallTablesAndTablesWithoutBodyRowsStayAsTheyAre) {
@@ -262,10 +323,43 @@ TEST(SortByColumn, SortsAFullSheetOfRandomNumbersAndLeavesHiddenRowsAlone) {
     EXPECT_EQ(t.Cells(0, rows + 5), u"hidden");
 }
 
-TEST(SortByColumn, MixedKindsNeverRunOutOfTheRange) {
-    // Texts whose comparisons disagree with each other depending on the pivot.
+TEST(SortByColumn, AMixedColumnSortsNumbersFirstThenTextsThenEmptyCells) {
+    const auto table =
+        TableWithColumn0({"|-", "138", "", "|", "Опора", "6", "|-", "-2,5", "abc", "", "15", "|", "1e1"});
+    TCellTable& t = *table;
+    t.SetCells(1, 5, u"");  // a wholly empty row
+    SortByColumn(t, 0, BulgarianSettings());
+    EXPECT_EQ(Column(t, 0, 3), (std::vector<std::string>{"-2,5", "6", "1e1", "15", "138", "abc", "|", "|", "|-", "|-",
+                                                         "Опора", "", ""}));
+    // Rows with an empty first cell are ordered by their next cells: the wholly empty row last.
+    const std::vector<std::string> column1 = Column(t, 1, 3);
+    EXPECT_EQ(column1[11], "row of ");
+    EXPECT_EQ(column1[12], "");
+}
+
+TEST(SortByColumn, RowsThatCompareEqualKeepTheirOrder) {
+    // Equal on every column: the same marker text, and numbers and dates
+    // that read as the same value. The row heights tell the rows apart.
+    const std::vector<std::pair<std::string, std::string>> rows{
+        {"|-", "x"}, {"2", "1,0"}, {"|-", "x"}, {"02", "1"}, {"|-", "x"}, {"2,0", "1"}, {"1.1.2024", ""},
+        {"01.01.2024", ""}, {"", ""}};
+    TCellTable t({2, 1 + static_cast<int>(rows.size()), 0, 1});
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = 1 + static_cast<int>(i);
+        t.SetCells(0, r, U(rows[i].first));
+        t.SetCells(1, r, U(rows[i].second));
+        t.SetRowHeights(r, 30 + static_cast<int>(i));
+    }
+    SortByColumn(t, 0, BulgarianSettings());
+    std::vector<int> order;
+    for (int r = 1; r < t.RowCount(); ++r) order.push_back(t.RowHeights(r) - 30);
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 5, 6, 7, 0, 2, 4, 8}));
+}
+
+TEST(SortByColumn, MixedKindsSortAscendingAndSortingAgainChangesNothing) {
     const std::vector<std::string> texts{"10", "abc", "", "1.1.2024", "9:00", "2", "x.y", "1:1", "-", "1e2",
-                                         "5.5", "a", "Z", "", "3", "12.12.12"};
+                                         "5.5", "a", "Z", "", "3", "12.12.12", "|", "|-", "02", "2,0"};
+    const TSortSettings settings = BulgarianSettings();
     std::mt19937 random(3);
     for (int round = 0; round < 200; ++round) {
         std::vector<std::string> column;
@@ -273,11 +367,18 @@ TEST(SortByColumn, MixedKindsNeverRunOutOfTheRange) {
         for (int i = 0; i < count; ++i) column.push_back(texts[random() % texts.size()]);
         const auto table = TableWithColumn0(column);
         TCellTable& t = *table;
-        SortByColumn(t, 0, BulgarianSettings());
-        std::vector<std::string> before = column, after = Column(t, 0, 3);
+        SortByColumn(t, 0, settings);
+        const std::vector<std::string> once = Column(t, 0, 3);
+        for (int r = 4; r < t.RowCount(); ++r)
+            ASSERT_LE(CompareCellTexts(t.Cells(0, r - 1), t.Cells(0, r), settings), 0)
+                << once[r - 4] << " / " << once[r - 3];
+        std::vector<std::string> before = column, after = once;
         std::sort(before.begin(), before.end());
         std::sort(after.begin(), after.end());
         ASSERT_EQ(after, before);  // the same rows, only reordered
+        SortByColumn(t, 0, settings);
+        ASSERT_EQ(Column(t, 0, 3), once);
+        for (int r = 3; r < t.RowCount(); ++r) ASSERT_EQ(N(t.Cells(1, r)), "row of " + N(t.Cells(0, r)));
     }
 }
 

@@ -171,3 +171,57 @@ TEST(ConvertCommand, SortOrdersTheInputRowsByTheirFirstColumnBeforeConverting) {
     EXPECT_LT(rowOfNode(a, 6), rowOfNode(a, 15));
     EXPECT_LT(rowOfNode(a, 15), rowOfNode(a, 138));
 }
+
+namespace {
+
+// A reactions table of many rows saved as a workbook: the corpus table's
+// header rows, then its body rows over and over, the nodes of round k
+// numbered from 1000 * k on.
+void WriteLongReactionsTable(const std::string& file, int rows) {
+    TBridgeWorkbookIO workbooks;
+    TCellTable corpus(InputTableShape);
+    workbooks.Import(Wide(CorpusFile("libreoffice", ".xls")), corpus, {});
+    const int body = corpus.RowCount() - HeaderRows;
+    TCellTable table({corpus.ColCount(), rows, 0, 0});
+    for (int row = 0; row < rows; ++row) {
+        const int round = row < HeaderRows ? 0 : (row - HeaderRows) / body;
+        const int source = row < HeaderRows ? row : HeaderRows + (row - HeaderRows) % body;
+        for (int col = 0; col < corpus.ColCount(); ++col) {
+            std::u16string text = corpus.Cells(col, source);
+            const std::optional<double> node = col == 0 && row >= HeaderRows ? PlainNumber(text) : std::nullopt;
+            if (node) text = Wide(std::to_string(1000 * round + static_cast<int>(*node)));
+            table.SetCells(col, row, text);
+        }
+    }
+    ASSERT_TRUE(workbooks.Export(table, Wide(file), [](const std::u16string&) { return false; }));
+}
+
+}  // namespace
+
+TEST(ConvertCommand, EveryRowOfATableLongerThanTheOutputTableIsSaved) {
+    TScratch scratch;
+    const std::string in = scratch.Path("reactions-912.xls");
+    const std::string out = scratch.Path("pad-912.xls");
+    WriteLongReactionsTable(in, 912);
+    const TSavedSheet input = ReadWithXlrd(in);
+    ASSERT_EQ(input.RowCount, 912);
+    ASSERT_EQ(input.ColCount, 8);
+
+    const TRun run = RunCli({"convert", in, out});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TSavedSheet saved = ReadWithXlrd(out);
+    EXPECT_EQ(saved.RowCount, 912);
+    EXPECT_LE(saved.ColCount, 10);
+    int cells = 0;
+    for (int row = 0; row < 912; ++row)
+        for (int col = 0; col < 10; ++col) {
+            const std::optional<TXlrdCell> expected =
+                col < 6 ? SavedFrom(SavedCell(input, row, LayoutY[col]), false) : std::nullopt;
+            const std::optional<TXlrdCell> actual = SavedCell(saved, row, col);
+            ASSERT_EQ(Describe(actual), Describe(expected)) << "row " << row << " col " << col;
+            cells += actual.has_value();
+        }
+    EXPECT_GT(cells, 6 * 900);
+    // The last rows hold the fifth round of nodes.
+    EXPECT_EQ(Describe(SavedCell(saved, 3 + 4 * 189, 0)), Describe(TXlrdCell{XlNumber, 4138, {}}));
+}

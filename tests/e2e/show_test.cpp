@@ -107,3 +107,31 @@ TEST(ShowCommand, TheSheetOptionPicksASheetByItsNumber) {
     ASSERT_EQ(first.Status, 0) << first.Err;
     EXPECT_EQ(Split(first.Out, "\r\n").size(), 152u);  // iris: 151 rows
 }
+
+TEST(ShowCommand, CellsWithLineEndsTabsOrQuotesArePrintedQuotedAsTheCopyCommandWritesThem) {
+    struct Case {
+        std::u16string cell;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {u"KA\r\nBA", "\"KA\nBA\""}, {u"a\tb", "\"a\tb\""}, {u"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {u"up\ndown", "\"up\ndown\""}, {u"up\rdown", "\"up\ndown\""}, {u"plain text", "plain text"},
+    };
+    TCellTable table({2, static_cast<int>(std::size(cases)), 0, 0});
+    for (int row = 0; row < table.RowCount(); ++row) {
+        table.SetCells(0, row, cases[row].cell);
+        table.SetCells(1, row, u"next");
+    }
+    TScratch scratch;
+    const std::string file = scratch.Path("texts.xls");
+    ASSERT_TRUE(TBridgeWorkbookIO().Export(table, Wide(file), [](const std::u16string&) { return false; }));
+
+    const TRun run = RunCli({"show", file});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    ASSERT_TRUE(run.Out.ends_with("\r\n"));
+    const std::vector<std::string> lines = Split(run.Out.substr(0, run.Out.size() - 2), "\r\n");
+    ASSERT_EQ(lines.size(), std::size(cases));  // a quoted line end never ends a row
+    // The table keeps its ten columns.
+    for (size_t row = 0; row < lines.size(); ++row)
+        EXPECT_EQ(lines[row], cases[row].shown + "\tnext" + std::string(8, '\t')) << row;
+}

@@ -163,6 +163,27 @@ TEST_F(CommandTest, ConvertUsesTheLayoutOfTheSelectorAndNothingForATextOfTheUser
     EXPECT_EQ(outputRow(), std::vector<std::string>(6, "kept"));
 }
 
+TEST_F(CommandTest, ConvertShowsAndCopiesEveryRowOfALongerInput) {
+    Input().SetRowCount(912);
+    for (int r = 0; r < 912; ++r) {
+        Input().SetCells(0, r, U("n" + std::to_string(r)));
+        Input().SetCells(4, r, U("r" + std::to_string(r)));
+    }
+    Click("BitBtn4");
+    EXPECT_EQ(Output().RowCount(), 912);
+    EXPECT_EQ(form->CellGrid2().Model().rowCount(), 912);  // the view shows them
+    EXPECT_EQ(Out(0, 911), "n911");
+    Output().SelectRange(1, 910, 1, 911);
+    Click("BitBtn12");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("r910\r\nr911\r\n"));
+
+    // A shorter input leaves the output's rows as they are.
+    Input().SetRowCount(150);
+    Click("BitBtn4");
+    EXPECT_EQ(Output().RowCount(), 912);
+    EXPECT_EQ(Out(1, 911), "r911");
+}
+
 // --- Exit and failures ---------------------------------------------------------------------
 
 TEST_F(CommandTest, ExitAsksAndClosesOnlyOnYes) {
