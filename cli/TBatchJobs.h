@@ -2,7 +2,6 @@
 // window.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
 #include "TBridgeWorkbookIO.h"
@@ -10,19 +9,15 @@
 
 namespace tower2pad::cli {
 
-// OUT exists and the job may not replace it.
-class EOutputExists : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Load into a fresh input table, Sort when asked, Convert into a fresh
-// output table, the replacements in their order, Save. Engine failures
-// propagate as exceptions.
+// output table, the replacements in their order, Save. A failure to load
+// or save, and an OUT that exists and may not be replaced, are raised as
+// EFileFailure naming the file.
 void RunConvert(const TConvertJob& job, TWorkbookIO& workbooks);
 
 // The text of the table that loading the sheet gives, all of its rows and
-// columns: Copy-command cells, a CR LF after every row.
+// columns: Copy-command cells, a CR LF after every row. A failure to load
+// is raised as EFileFailure naming the file.
 std::u16string ShowText(const TShowJob& job, TBridgeWorkbookIO& workbooks);
 
 }  // namespace tower2pad::cli

@@ -1,5 +1,6 @@
 #include "zozUTextToValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -99,15 +100,15 @@ std::optional<double> ReadLocaleNumber(std::u16string_view Text, char16_t Decima
 }
 
 WideString RemoveThousandSeparators(std::u16string_view Text, char16_t DecimalSeparator, char16_t ThousandSeparator) {
-    const size_t decimal = Text.find(DecimalSeparator);
-    const std::u16string_view integer = Text.substr(0, decimal);
+    const size_t end = std::min(Text.find(DecimalSeparator), Text.find_first_of(u"eE"));
+    const size_t first = std::min<size_t>(Text.starts_with(u'-') || Text.starts_with(u'+') ? 1 : 0, end);
+    const std::u16string_view integer = Text.substr(first, end - first);
+    const std::u16string_view rest = end == std::u16string_view::npos ? std::u16string_view() : Text.substr(end);
     const bool grouped = [&] {
-        if (!Text.empty() && Text.front() == ThousandSeparator) return false;
-        if (decimal != std::u16string_view::npos && Text.find(ThousandSeparator, decimal) != std::u16string_view::npos)
-            return false;
-        for (size_t k = 4; k <= integer.size(); k += 4) {
-            const char16_t c = integer[integer.size() - k];
-            if (c != ThousandSeparator && c != u'-') return false;
+        if (integer.empty() || integer.front() == ThousandSeparator || Contains(rest, ThousandSeparator)) return false;
+        for (size_t i = 0; i < integer.size(); ++i) {
+            const bool groupPlace = (integer.size() - i) % 4 == 0;
+            if ((integer[i] == ThousandSeparator) != groupPlace) return false;
         }
         return true;
     }();
@@ -201,6 +202,9 @@ TTextValue TextToValue(std::u16string_view Text, const TFormatSettings& Settings
         marker = TMarker::Currency;
         body.remove_suffix(currency.size());
     }
+    // A blank between the number and its marker ("12 €") is no thousands
+    // separator.
+    body = TrimText(body);
 
     const WideString plain = RemoveThousandSeparators(body, Settings.DecimalSeparator, Settings.ThousandSeparator);
     if (const std::optional<double> number = ReadLocaleNumber(plain, Settings.DecimalSeparator)) {

@@ -39,8 +39,11 @@ std::u16string_view TrimText(std::u16string_view Text);
 // A number written with the decimal separator: sign, digits, fraction,
 // exponent; blanks around it are allowed. Nothing for any other text.
 std::optional<double> ReadLocaleNumber(std::u16string_view Text, char16_t DecimalSeparator);
-// The text without its thousands separators when its integer part is
-// grouped by them correctly, else the text unchanged.
+// The text without its thousands separators when its integer part (after
+// a sign, up to the decimal separator or the exponent) is grouped by them
+// correctly, else the text unchanged. Correctly grouped: a separator at
+// every fourth place from the end of the integer part and nowhere else in
+// the text, with a digit before the first one.
 WideString RemoveThousandSeparators(std::u16string_view Text, char16_t DecimalSeparator, char16_t ThousandSeparator);
 // The number format of a currency amount in the settings' positive and
 // negative currency forms, with the currency decimals when WithDecimals.

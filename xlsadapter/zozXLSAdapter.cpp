@@ -3,6 +3,7 @@
 #include "zozXLSAdapter.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "zozUOle2Impl.h"
@@ -225,17 +226,58 @@ private:
     TFileStream FFile;
 };
 
+// A save's failure to write Target, as the system tells it: "Target: reason".
+[[noreturn]] void RaiseForTarget(const fs::path& Target, std::string_view Reason) {
+    throw Exception(Target.string() + ": " + std::string(Reason));
+}
+
 // A name for the temporary file beside Target that no file has yet.
 fs::path TemporarySibling(const fs::path& Target) {
     const fs::path folder = Target.parent_path();
     const std::string base = "~" + Target.filename().string();
-    for (unsigned n = 1;; ++n) {
+    constexpr unsigned kTries = 100000;
+    for (unsigned n = 1; n <= kTries; ++n) {
         fs::path candidate = folder / (base + "." + std::to_string(n) + ".tmp");
         std::error_code ec;
-        if (!fs::exists(candidate, ec) && !ec) return candidate;
-        if (n == 100000) throw Exception(candidate.string() + ": " + ec.message());
+        const bool taken = fs::exists(candidate, ec);
+        if (ec) RaiseForTarget(Target, ec.message());
+        if (!taken) return candidate;
     }
+    RaiseForTarget(Target, std::make_error_code(std::errc::file_exists).message());
 }
+
+// The stream of the temporary file, whose failures are those of Target.
+class TTemporarySaveStream final : public TSaveFileStream {
+public:
+    TTemporarySaveStream(const TSaveStreamFactory& Factory, fs::path Temporary, fs::path Target)
+        : FTemporary(std::move(Temporary)), FTarget(std::move(Target)) {
+        FInner = ForTarget([&] { return Factory(FTemporary.string()); });
+    }
+
+    uint64_t Position() const override { return ForTarget([&] { return FInner->Position(); }); }
+    void Seek(uint64_t position) override { ForTarget([&] { FInner->Seek(position); }); }
+    uint64_t Size() const override { return ForTarget([&] { return FInner->Size(); }); }
+    size_t Read(void* buffer, size_t count) override { return ForTarget([&] { return FInner->Read(buffer, count); }); }
+    void Write(const void* buffer, size_t count) override { ForTarget([&] { FInner->Write(buffer, count); }); }
+    void Commit() override { ForTarget([&] { FInner->Commit(); }); }
+
+private:
+    template <class F>
+    auto ForTarget(F&& operation) const -> decltype(operation()) {
+        try {
+            return operation();
+        } catch (const Exception& e) {
+            // The system's error names the temporary file; the reason stays.
+            const std::string named = FTemporary.string() + ": ";
+            const std::string_view message = e.Message();
+            RaiseForTarget(FTarget, message.starts_with(named) ? message.substr(named.size()) : message);
+        }
+    }
+
+    fs::path FTemporary;
+    fs::path FTarget;
+    std::unique_ptr<TSaveFileStream> FInner;
+};
 
 void RemoveQuietly(const fs::path& p) {
     std::error_code ec;
@@ -248,18 +290,24 @@ std::unique_ptr<TSaveFileStream> CreateSaveFileStream(const std::string& FileNam
     return std::make_unique<TFileSaveStream>(FileName);
 }
 
+// The workbook goes to a temporary file beside the target, which replaces
+// the target only once it is complete: a failed save leaves an existing
+// target as it was and no temporary file. The failures of the temporary
+// file are told as failures of the target.
 void TXLSFile::SaveXlsFile(const WideString& FileName) {
     const fs::path target(ToUtf8(FileName));
     const fs::path temporary = TemporarySibling(target);
     try {
         {
-            std::unique_ptr<TSaveFileStream> out = FSaveStreamFactory(temporary.string());
-            WriteXls(*out);
-            out->Commit();
+            TTemporarySaveStream out(FSaveStreamFactory, temporary, target);
+            WriteXls(out);
+            out.Commit();
         }
         // A file that appeared while writing is not replaced without leave.
         if (!FAllowOverwritingFiles && PathExists(target)) Raise(Msg::ErrCantWriteToFile, FileName);
-        fs::rename(temporary, target);
+        std::error_code ec;
+        fs::rename(temporary, target, ec);
+        if (ec) RaiseForTarget(target, ec.message());
     } catch (...) {
         RemoveQuietly(temporary);
         throw;

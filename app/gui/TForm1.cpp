@@ -7,6 +7,7 @@
 #include "TApplication.h"
 #include "TCellGrid.h"
 #include "TConversion.h"
+#include "TFileFailure.h"
 #include "TFonts.h"
 #include "TGridReplaceDialog.h"
 #include "TImportProgressDialog.h"
@@ -108,6 +109,7 @@ void TForm1::RunCommand(F&& command) {
 }
 
 // --- Load and Save ------------------------------------------------------------------
+// A failed load or save names its file in the error box.
 
 void TForm1::BitBtn6Click() {
     RunCommand([this] {
@@ -119,7 +121,8 @@ void TForm1::LoadFile(const QString& fileName) {
     OpenDialog1.FileName = fileName;
     RunCommand([&] {
         TImportProgressDialog progress(this, fileName);
-        FWorkbooks.Import(fileName.toStdU16String(), ui->CellGrid1->Table(), progress.Callback());
+        const std::u16string file = fileName.toStdU16String();
+        NamingTheFile(file, [&] { FWorkbooks.Import(file, ui->CellGrid1->Table(), progress.Callback()); });
     });
 }
 
@@ -130,11 +133,11 @@ void TForm1::LoadFromArguments(const QStringList& arguments) {
 void TForm1::BitBtn3Click() {
     RunCommand([this] {
         if (!FDialogs.Execute(SaveDialog3)) return;
-        FWorkbooks.Export(ui->CellGrid2->Table(), SaveDialog3.FileName.toStdU16String(),
-                          [this](const std::u16string& question) {
-                              return FDialogs.MessageDlg(QString::fromStdU16String(question), mtConfirmation,
-                                                         mbYes | mbNo) == mbYes;
-                          });
+        const std::u16string file = SaveDialog3.FileName.toStdU16String();
+        const TOverwriteQuestion confirm = [this](const std::u16string& question) {
+            return FDialogs.MessageDlg(QString::fromStdU16String(question), mtConfirmation, mbYes | mbNo) == mbYes;
+        };
+        NamingTheFile(file, [&] { return FWorkbooks.Export(ui->CellGrid2->Table(), file, confirm); });
     });
 }
 

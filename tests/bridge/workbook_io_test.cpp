@@ -1,5 +1,9 @@
-// The window's Load and Save commands through the bridge.
+// The window's Load and Save commands through the bridge, and the failures
+// of both named after their file.
+#include <stdexcept>
+
 #include "BridgeTestSupport.h"
+#include "TFileFailure.h"
 
 using namespace bridge_test;
 using tower2pad::TCellTable;
@@ -47,4 +51,32 @@ TEST(BridgeWorkbookIO, SaveAsksBeforeReplacingAndLeavesTheTable) {
     EXPECT_EQ((*XlrdCell(book["sheets"][0], 3, 1))[3].Number, 0);
     EXPECT_EQ(table.RowCount(), 200);
     EXPECT_EQ(table.Cells(1, 3), u"0");
+}
+
+// A failed load or save named after its file: "FILE: MESSAGE", with the
+// system's own "FILE: " not repeated.
+TEST(FileFailure, NamesTheFileOnceBeforeTheMessage) {
+    const struct {
+        std::u16string File;
+        std::string Raised;
+        std::string Message;
+    } cases[] = {
+        {u"in.xls", "The file \"\" is invalid", "The file \"\" is invalid"},
+        {u"in.xls", "in.xls: No such file or directory", "No such file or directory"},
+        {u"in.xls", "other.xls: No such file or directory", "other.xls: No such file or directory"},
+        {u"Товар.xls", "Товар.xls: Not a directory", "Not a directory"},
+        {u"in.xls", "", ""},
+    };
+    for (const auto& c : cases) {
+        try {
+            tower2pad::NamingTheFile(c.File, [&] { throw std::runtime_error(c.Raised); });
+            ADD_FAILURE() << "nothing raised for " << c.Raised;
+        } catch (const tower2pad::EFileFailure& e) {
+            EXPECT_EQ(e.FileName(), c.File);
+            EXPECT_EQ(e.Message(), c.Message);
+            EXPECT_EQ(std::string(e.what()), zoz::ToUtf8(c.File) + ": " + c.Message);
+        }
+    }
+    EXPECT_EQ(tower2pad::NamingTheFile(u"in.xls", [] { return 7; }), 7);
+    EXPECT_THROW(tower2pad::NamingTheFile(u"in.xls", [] { throw 1; }), int) << "a foreign kind passes unchanged";
 }

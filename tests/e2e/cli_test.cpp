@@ -90,31 +90,39 @@ TEST(CliUsage, AWrongCommandLineExitsWithTwoAndTouchesNoFile) {
     }
 }
 
-TEST(CliFailures, ADamagedFileExitsWithOneAndTheEngineMessage) {
+// A file that cannot be loaded: "tower2pad-cli: FILE: MESSAGE", FILE as
+// given and MESSAGE the engine's (the system's reason for a missing file).
+TEST(CliFailures, AFileThatCannotBeLoadedExitsWithOneNamingTheFile) {
     TScratch scratch;
     const std::string out = scratch.Path("out.xls");
-    for (const std::string name : {"truncated-reactions.xls", "text-saved-as.xls"}) {
-        SCOPED_TRACE(name);
-        const std::string in = DataPath("e2e/" + name);
-        const std::string message = LoadMessage(in);
-        ASSERT_FALSE(message.empty());
-        const TRun convert = RunCli({"convert", in, out, "--clean"});
+    const struct {
+        std::string In;
+        const char* Message;
+    } cases[] = {
+        {scratch.Path("missing.xls"), "No such file or directory"},
+        {"no-such-folder/missing.xls", "No such file or directory"},  // relative, as typed
+        // Excel 95 keeps its workbook in a stream named "Book"; the container
+        // reader has no file name to put in its message.
+        {DataPath("corpus/excel/AuthorK95.xls"), "The file \"\" is invalid"},
+        {DataPath("e2e/truncated-reactions.xls"), "Error reading Excel records. File invalid"},
+        {DataPath("e2e/text-saved-as.xls"), "The file \"\" is invalid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.In);
+        const std::string expected = "tower2pad-cli: " + c.In + ": " + c.Message + "\n";
+        const TRun convert = RunCli({"convert", c.In, out, "--clean"});
         EXPECT_EQ(convert.Status, 1);
         EXPECT_EQ(convert.Out, "");
-        EXPECT_EQ(convert.Err, "tower2pad-cli: " + message + "\n");
-        EXPECT_FALSE(std::filesystem::exists(out));
-        const TRun show = RunCli({"show", in});
+        EXPECT_EQ(convert.Err, expected);
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.Path("")));
+        const TRun show = RunCli({"show", c.In});
         EXPECT_EQ(show.Status, 1);
         EXPECT_EQ(show.Out, "");
-        EXPECT_EQ(show.Err, "tower2pad-cli: " + message + "\n");
+        EXPECT_EQ(show.Err, expected);
     }
-    // The two damages are told apart by their messages.
+    // The engine's own message, which the window shows as well.
+    EXPECT_EQ(LoadMessage(DataPath("corpus/excel/AuthorK95.xls")), "The file \"\" is invalid");
     EXPECT_EQ(LoadMessage(DataPath("e2e/truncated-reactions.xls")), "Error reading Excel records. File invalid");
-    EXPECT_EQ(LoadMessage(DataPath("e2e/text-saved-as.xls")), "The file \"\" is invalid");
-
-    const TRun missing = RunCli({"show", scratch.Path("missing.xls")});
-    EXPECT_EQ(missing.Status, 1);
-    EXPECT_EQ(missing.Err, "tower2pad-cli: " + LoadMessage(scratch.Path("missing.xls")) + "\n");
 }
 
 TEST(CliOverwrite, AnExistingOutputIsKeptUnlessForced) {
@@ -124,7 +132,7 @@ TEST(CliOverwrite, AnExistingOutputIsKeptUnlessForced) {
     const TRun refused = RunCli({"convert", Reactions, out, "--clean"});
     EXPECT_EQ(refused.Status, 1);
     EXPECT_EQ(refused.Out, "");
-    EXPECT_EQ(refused.Err, "tower2pad-cli: " + out + " already exists; --force replaces it\n");
+    EXPECT_EQ(refused.Err, "tower2pad-cli: " + out + ": already exists; --force replaces it\n");
     EXPECT_EQ(ReadBytes(out), "an older load table");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path("")), {}), 1);  // no leftovers
 
@@ -140,10 +148,26 @@ TEST(CliOverwrite, AnExistingOutputIsKeptUnlessForced) {
     EXPECT_EQ(ReadWithXlrd(self).Cells.at({1, 1}).Text, u"R3");
 }
 
-TEST(CliFailures, AnOutputThatCannotBeWrittenExitsWithOne) {
+// OUT that cannot be created, even by root: in a folder that does not
+// exist, or below a regular file. The message names OUT, not the temporary
+// file the save writes first, and nothing is left behind.
+TEST(CliFailures, AnOutputThatCannotBeWrittenExitsWithOneNamingIt) {
     TScratch scratch;
-    const TRun run = RunCli({"convert", Reactions, scratch.Path("no-such-folder/out.xls")});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_TRUE(run.Err.starts_with("tower2pad-cli: ")) << run.Err;
-    EXPECT_FALSE(std::filesystem::exists(scratch.Path("no-such-folder")));
+    WriteBytes(scratch.Path("plain"), "a file, not a folder");
+    const struct {
+        std::string Out;
+        const char* Message;
+    } cases[] = {
+        {scratch.Path("no-such-folder/out.xls"), "No such file or directory"},
+        {scratch.Path("plain/out.xls"), "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Out);
+        const TRun run = RunCli({"convert", Reactions, c.Out});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "tower2pad-cli: " + c.Out + ": " + c.Message + "\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path("")), {}), 1);
+        EXPECT_EQ(ReadBytes(scratch.Path("plain")), "a file, not a folder");
+    }
 }

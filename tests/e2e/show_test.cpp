@@ -63,6 +63,28 @@ TEST_P(ShowCorpus, PrintsTheImportedTableWithEveryRowEndedByCrLf) {
 
 INSTANTIATE_TEST_SUITE_P(Writers, ShowCorpus, ::testing::ValuesIn(CorpusWriters), testsupport::TFixtureTestName());
 
+// Workbooks with pictures, comments, hyperlinks, page breaks and conditional
+// formats show the cells of their first sheet as LibreOffice shows them; the
+// table's columns beyond the sheet's stay empty.
+TEST(ShowCommand, AWorkbookWithSheetObjectsShowsItsCells) {
+    for (const char* name : {"objects-libreoffice", "objects-libreoffice-gnumeric", "objects-writeexcel",
+                             "objects-writeexcel-gnumeric", "objects-writeexcel-libreoffice"}) {
+        const std::string base = DataPath(std::string("corpus/objects/") + name);
+        const TRun run = RunCli({"show", base + ".xls"});
+        ASSERT_EQ(run.Status, 0) << name << ": " << run.Err;
+        EXPECT_EQ(run.Err, "");
+        ASSERT_TRUE(run.Out.ends_with("\r\n")) << name;
+        const std::vector<std::string> lines = Split(run.Out.substr(0, run.Out.size() - 2), "\r\n");
+        const testsupport::TShownGrid shown = testsupport::ReadShownTsv(base + ".shown.tsv");
+        ASSERT_GE(lines.size(), shown.size()) << name;
+        for (size_t row = 0; row < lines.size(); ++row) {
+            const std::vector<std::string> cells = Split(lines[row], "\t");
+            for (size_t col = 0; col < cells.size(); ++col)
+                EXPECT_EQ(cells[col], testsupport::Shown(shown, row, col)) << name << " " << row << ", " << col;
+        }
+    }
+}
+
 TEST(ShowCommand, ShowsTheLoadTableThatConvertSaved) {
     TScratch scratch;
     const std::string out = scratch.Path("pad.xls");
@@ -90,7 +112,7 @@ TEST(ShowCommand, ASheetBeyondTheLastIsAnEngineError) {
     const TRun run = RunCli({"show", in, "--sheet=2"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "tower2pad-cli: " + message + "\n");
+    EXPECT_EQ(run.Err, "tower2pad-cli: " + in + ": " + message + "\n");
 }
 
 TEST(ShowCommand, TheSheetOptionPicksASheetByItsNumber) {

@@ -73,6 +73,7 @@ TEST(Save, AnAdapterCarriesItsPermissionToOverwrite) {
 struct TFailure {
     const char* Name;
     uint64_t Limit;  // bytes written before the failure; ~0 fails the commit
+    const char* Reason = "disk full";  // what the failing stream says
 };
 
 class FailingSave : public ::testing::TestWithParam<TFailure> {};
@@ -113,7 +114,8 @@ TEST_P(FailingSave, LeavesTheOldFileIntactAndNoTemporaryFile) {
     Fill(file, 2);
     std::vector<std::string> made;
     file.SetSaveStreamFactory(FailingFactory(GetParam().Limit, made));
-    EXPECT_THROW(file.Save(true, W(target)), Exception);
+    EXPECT_EQ(FailureOf([&] { file.Save(true, W(target)); }), target.string() + ": " + GetParam().Reason)
+        << "the failure is the target's, not the temporary file's";
 
     ASSERT_EQ(made.size(), 1u);
     EXPECT_NE(fs::path(made[0]), target) << "the new file is written beside the old one first";
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Points, FailingSave,
                                            TFailure{"AfterTheCopiedStreams", 8704},
                                            TFailure{"InTheWorkbookStream", 9000},
                                            TFailure{"InTheAllocationTable", 13900},
-                                           TFailure{"WhenCommitted", ~uint64_t{0}}),
+                                           TFailure{"WhenCommitted", ~uint64_t{0}, "no space left"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Save, ASuccessfulSaveAfterAFailedOneWorks) {
@@ -155,13 +157,33 @@ TEST(Save, ASuccessfulSaveAfterAFailedOneWorks) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"retry.xls"});
 }
 
-TEST(Save, IntoAFolderThatDoesNotExistRaisesTheSystemsError) {
+// The system's error names the file asked for, not the temporary file the
+// save writes first. A path through a regular file fails for root too.
+TEST(Save, ToAFileThatCannotBeCreatedRaisesTheSystemsErrorAboutThatFile) {
     TTempFolder folder;
-    TXLSFile file;
+    WriteBytes(folder / "plain", kOldContent);
+    const struct {
+        fs::path Target;
+        const char* Reason;
+    } cases[] = {
+        {folder / "missing" / "x.xls", "No such file or directory"},
+        {folder / "plain" / "x.xls", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        TXLSFile file;
+        Fill(file, 1);
+        EXPECT_EQ(FailureOf([&] { file.Save(true, W(c.Target)); }), c.Target.string() + ": " + c.Reason);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"plain"});
+        EXPECT_EQ(ReadBytes(folder / "plain"), kOldContent);
+    }
+    // Written in full, the temporary file cannot take the place of a folder.
+    fs::create_directory(folder / "taken.xls");
+    TXLSFile file(nullptr, true);
     Fill(file, 1);
-    const std::string message = FailureOf([&] { file.Save(true, W(folder / "missing" / "x.xls")); });
-    EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
-    EXPECT_TRUE(folder.Names().empty());
+    EXPECT_EQ(FailureOf([&] { file.Save(true, W(folder / "taken.xls")); }),
+              (folder / "taken.xls").string() + ": Is a directory");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"plain", "taken.xls"}));
+    EXPECT_TRUE(fs::is_empty(folder / "taken.xls"));
 }
 
 TEST(Save, ToAStreamWritesThereAndNeverLooksAtTheFile) {

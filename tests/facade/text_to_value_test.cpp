@@ -40,6 +40,12 @@ TEST(RemoveThousandSeparators, OnlyFromACorrectlyGroupedIntegerPart) {
         {u"1234", u"1234"},          {u"12,34", u"12,34"},           {u"1,2345", u"1,2345"},
         {u",123", u",123"},          {u"1,234.5,6", u"1,234.5,6"},   {u"12,345,6", u"12,345,6"},
         {u"123", u"123"},            {u"1,234,5678", u"1,234,5678"}, {u"1.5", u"1.5"},
+        // A separator anywhere but every fourth place from the end of the
+        // integer part, or with no digit before it, leaves the text alone.
+        {u"1,5", u"1,5"},            {u"1,5e1", u"1,5e1"},           {u"1,23,456", u"1,23,456"},
+        {u"-,123", u"-,123"},        {u"1,234,", u"1,234,"},         {u"1e1,000", u"1e1,000"},
+        // The integer part ends at the exponent; a sign stands before it.
+        {u"1,234e3", u"1234e3"},     {u"-123,456", u"-123456"},      {u"+1,234", u"+1234"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(RemoveThousandSeparators(c.Text, u'.', u','), c.Result) << ToUtf8(c.Text);
@@ -180,6 +186,67 @@ TEST(EncodeDateSerial, CalendarDays) {
     EXPECT_EQ(EncodeDateSerial(1900, 2, 29), std::nullopt);
     EXPECT_EQ(EncodeDateSerial(10000, 1, 1), std::nullopt);
     EXPECT_EQ(EncodeDateSerial(2021, 4, 31), std::nullopt);
+}
+
+// What a text with commas and full stops stands for under en-US (decimal
+// ".", thousands ",") and under a decimal-comma locale (decimal ",",
+// thousands "."): the thousands separators count only where they group the
+// integer part correctly, otherwise the text stays text unless it reads as
+// a number as written.
+struct TExpected {
+    TTextValueKind Kind;
+    double Number = 0;                         // for a number
+    std::optional<WideString> NumberFormat{};  // the format a number asks for
+};
+constexpr TExpected kText{TTextValueKind::Text};
+TExpected Number(double value) { return {TTextValueKind::Number, value}; }
+TExpected Exponent(double value) { return {TTextValueKind::Number, value, u"0.00E+00"}; }
+
+void ExpectValue(std::u16string_view text, const TFormatSettings& s, const TExpected& expected, const char* locale) {
+    const TTextValue value = TextToValue(text, s, u"", u"", 2021);
+    EXPECT_EQ(value.Kind, expected.Kind) << locale << ": " << ToUtf8(text);
+    const TVariant stored =
+        expected.Kind == TTextValueKind::Text ? TVariant::FromString(WideString(text)) : TVariant::FromDouble(expected.Number);
+    EXPECT_EQ(value.Value, stored) << locale << ": " << ToUtf8(text);
+    EXPECT_EQ(value.NumberFormat, expected.NumberFormat) << locale << ": " << ToUtf8(text);
+}
+
+TEST(TextToValue, ThousandsSeparatorsCountOnlyWhereTheyGroupTheIntegerPart) {
+    const struct {
+        const char16_t* Text;
+        TExpected EnUs;
+        TExpected DecimalComma;
+    } cases[] = {
+        {u"1,5", kText, Number(1.5)},
+        {u"12,345", Number(12345), Number(12.345)},
+        {u"1,234,567.5", Number(1234567.5), kText},
+        {u"1,5e1", kText, Exponent(15)},
+        {u"-0,25", kText, Number(-0.25)},
+        {u",123", kText, Number(0.123)},
+        {u"1,23,456", kText, kText},
+        // The same texts with the roles of comma and full stop swapped.
+        {u"12.345", Number(12.345), Number(12345)},
+        {u"1.234.567,5", kText, Number(1234567.5)},
+        {u"1.5e1", Exponent(15), kText},
+        {u"-0.25", Number(-0.25), kText},
+        {u"1,234e3", Exponent(1234000), Exponent(1234)},
+    };
+    for (const auto& c : cases) {
+        ExpectValue(c.Text, InvariantFormatSettings(), c.EnUs, "en-US");
+        ExpectValue(c.Text, DecimalCommaSettings(), c.DecimalComma, "decimal comma");
+    }
+}
+
+TEST(TextToValue, ABlankAsThousandsSeparator) {
+    TFormatSettings s = DecimalCommaSettings();
+    s.ThousandSeparator = u' ';
+    ExpectValue(u"1 234 567,25", s, Number(1234567.25), "blank");
+    ExpectValue(u"1 5", s, kText, "blank");
+    ExpectValue(u"12 34,5", s, kText, "blank");
+    // The blank before a currency symbol after the number belongs to the
+    // symbol, not to the number.
+    ExpectValue(u"1 234,50 €", s,
+                {TTextValueKind::Number, 1234.5, u"###,###.00\\ \"€\";[Red]-###,###.00\\ \"€\""}, "blank");
 }
 
 // The text-to-value steps together, as TextToValue reports them.

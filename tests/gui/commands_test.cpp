@@ -211,7 +211,7 @@ TEST_F(CommandTest, AnExceptionOfACommandIsShownAndTheWindowGoesOn) {
         throw std::runtime_error("Error reading record");
     };
     Click("BitBtn6");
-    EXPECT_EQ(dialogs.Errors, std::vector<QString>{QStringLiteral("Error reading record")});
+    EXPECT_EQ(dialogs.Errors, std::vector<QString>{QStringLiteral("/data/a.xls: Error reading record")});
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(Input().Cells(0, 0), u"written before the failure");
     // A foreign exception shows an empty message.

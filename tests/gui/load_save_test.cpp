@@ -3,8 +3,11 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QUrl>
+#include <filesystem>
 
+#include "TBridgeWorkbookIO.h"
 #include "TTestDoubles.h"
+#include "TestFiles.h"
 
 using namespace tower2pad;
 using namespace tower2pad::test;
@@ -64,12 +67,42 @@ TEST_F(LoadSaveTest, AFailedLoadShowsTheMessageAndKeepsTheWindow) {
     window.show();
     dialogs.FileAnswers = {QStringLiteral("/data/a.xls")};
     window.BitBtn6Click();
-    EXPECT_EQ(dialogs.Errors, std::vector<QString>{QStringLiteral("Loading .xls files is not available in this build")});
+    EXPECT_EQ(dialogs.Errors,
+              std::vector<QString>{QStringLiteral("/data/a.xls: Loading .xls files is not available in this build")});
     EXPECT_TRUE(window.isVisible());
     dialogs.FileAnswers = {QStringLiteral("/data/out.xls")};
     window.BitBtn3Click();
-    EXPECT_EQ(dialogs.Errors.back(), QStringLiteral("Saving .xls files is not available in this build"));
+    EXPECT_EQ(dialogs.Errors.back(), QStringLiteral("/data/out.xls: Saving .xls files is not available in this build"));
     EXPECT_TRUE(window.isVisible());
+}
+
+// The error box of a failed load or save: the file as chosen, then the
+// engine's message (the system's reason for a file that cannot be made).
+TEST_F(LoadSaveTest, TheErrorBoxOfAFailedLoadOrSaveNamesTheFile) {
+    TBridgeWorkbookIO bridge;
+    TForm1 window({.Dialogs = dialogs, .Workbooks = bridge, .ShowSplash = false});
+    window.show();
+    const QString excel95 = QString::fromStdString(testsupport::DataPath("corpus/excel/AuthorK95.xls"));
+    window.LoadFile(excel95);
+    ASSERT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_EQ(dialogs.Errors[0], excel95 + QStringLiteral(": The file \"\" is invalid"));
+
+    const QString missing = QStringLiteral("/no-such-folder/missing.xls");
+    dialogs.FileAnswers = {missing};
+    window.BitBtn6Click();
+    ASSERT_EQ(dialogs.Errors.size(), 2u);
+    EXPECT_EQ(dialogs.Errors[1], missing + QStringLiteral(": No such file or directory"));
+
+    // Below a regular file no folder can be made, not even by root.
+    const std::string plain = testsupport::TempPath("plain");
+    testsupport::WriteBytes(plain, {'x'});
+    const QString out = QString::fromStdString(plain + "/out.xls");
+    dialogs.FileAnswers = {out};
+    window.BitBtn3Click();
+    ASSERT_EQ(dialogs.Errors.size(), 3u);
+    EXPECT_EQ(dialogs.Errors[2], out + QStringLiteral(": Not a directory"));
+    EXPECT_EQ(testsupport::ReadBytes(plain), std::vector<uint8_t>{'x'});
+    std::filesystem::remove(plain);
 }
 
 TEST_F(LoadSaveTest, SaveExportsTheOutputTableToTheChosenFile) {
