@@ -96,6 +96,13 @@ WideString TStringRecord::Value() const {
     return TExcelString(2, record, pos).Value();
 }
 
+TRecordData CompleteReservedTail(TRecordData aData, const TReservedTail& aTail) {
+    if (aData.size() < aTail.MinSize || aData.size() >= aTail.FullSize) return aData;
+    TRecordData full(aTail.FullSize);
+    std::memcpy(full.data(), aData.data(), aData.size());
+    return full;
+}
+
 void ReadContinuedBytes(const TBaseRecord*& aRecord, size_t& aPos, size_t aCount, void* aDest) {
     XlsCheck(aRecord != nullptr);
     auto* dest = static_cast<uint8_t*>(aDest);

@@ -68,13 +68,39 @@ protected:
     std::unique_ptr<TContinueRecord> FContinue;
 };
 
-// Gives a record class its virtual constructor.
+// The data sizes of a record kind whose last fields are reserved, which
+// writers may leave out: a record of at least MinSize bytes (the end of its
+// last field that is not reserved) but fewer than FullSize is completed with
+// zero bytes, so that its reserved fields read as zero and it is written in
+// its full size. Shorter data is left as it is: reading a field it lacks
+// raises "Error reading record".
+struct TReservedTail {
+    size_t MinSize;
+    size_t FullSize;
+};
+
+// aData completed to aTail's full size when it reaches its minimum size.
+TRecordData CompleteReservedTail(TRecordData aData, const TReservedTail& aTail);
+
+// Gives a record class its virtual constructor, and completes the data of a
+// kind that declares a TReservedTail as kReservedTail, however the record is
+// made.
 template <class Derived, class Base>
 class TRecordClass : public Base {
 public:
     using Base::Base;
+    TRecordClass(uint16_t aId, TRecordData aData) : Base(aId, Completed(std::move(aData))) {}
+
     std::unique_ptr<TBaseRecord> Create(uint16_t aId, TRecordData aData) const override {
         return std::make_unique<Derived>(aId, std::move(aData));
+    }
+
+private:
+    static TRecordData Completed(TRecordData aData) {
+        if constexpr (requires { Derived::kReservedTail; })
+            return CompleteReservedTail(std::move(aData), Derived::kReservedTail);
+        else
+            return aData;
     }
 };
 

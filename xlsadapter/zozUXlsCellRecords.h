@@ -201,6 +201,7 @@ public:
     static constexpr size_t kOffLastCol = 10;
     static constexpr size_t kOffExtra = 12;
     static constexpr size_t kDataSize = 14;
+    static constexpr TReservedTail kReservedTail{kOffExtra, kDataSize};
 
     using TRecordClass::TRecordClass;
     static std::unique_ptr<TDimensionsRecord> CreateFromData(const TDimensionsRec& aDim);

@@ -12,7 +12,7 @@ namespace zoz {
 
 constexpr uint16_t kDefaultXF = 15;
 
-// COLINFO data (12 bytes).
+// COLINFO data (12 bytes; the last word is reserved).
 struct TColInfoDat {
     uint16_t FirstColumn = 0;
     uint16_t LastColumn = 0;
@@ -32,6 +32,8 @@ public:
     static constexpr size_t kOffOptions = 8;
     static constexpr size_t kOffReserved = 10;
     static constexpr size_t kDataSize = 12;
+    // Older writers end the record inside the reserved word.
+    static constexpr TReservedTail kReservedTail{kOffReserved, kDataSize};
 
     using TRecordClass::TRecordClass;
     static std::unique_ptr<TColInfoRecord> CreateFromData(const TColInfoDat& aDat);

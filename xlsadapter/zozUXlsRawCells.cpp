@@ -130,7 +130,8 @@ bool TRawCells::Read(int32_t aRow, int32_t aCol, TXlsCellValue& aValue) const {
     XlsCheck(FRowStart.size() == static_cast<size_t>(FRowCount) + 1);
     if (aRow < 0 || aRow >= RowCount()) return false;
     const auto r = static_cast<size_t>(aRow);
-    for (uint32_t k = FRowStart[r]; k < FRowStart[r + 1]; ++k) {
+    // The last cell read at a position is the one that counts.
+    for (uint32_t k = FRowStart[r + 1]; k-- > FRowStart[r];) {
         const TCell& c = FCells[Ordered(k)];
         if (aCol >= c.FirstCol && aCol < c.FirstCol + c.Count) {
             ValueInto(c, static_cast<uint16_t>(aCol), aValue);
@@ -149,12 +150,10 @@ void TRawCells::ReadRow(int32_t aRow, int32_t aFirstCol, std::span<TXlsCellValue
         const TCell& c = FCells[Ordered(k)];
         const int32_t from = std::max<int32_t>(aFirstCol, c.FirstCol);
         const int32_t to = std::min<int32_t>(lastCol, c.FirstCol + c.Count - 1);
-        // A value read keeps its XF, which is never -1: the first cell read
-        // at a position is the one that counts.
-        for (int32_t col = from; col <= to; ++col) {
-            TXlsCellValue& value = aValues[static_cast<size_t>(col - aFirstCol)];
-            if (value.XF < 0) ValueInto(c, static_cast<uint16_t>(col), value);
-        }
+        // Cells come in the order read: a later cell at a position replaces
+        // what an earlier one gave.
+        for (int32_t col = from; col <= to; ++col)
+            ValueInto(c, static_cast<uint16_t>(col), aValues[static_cast<size_t>(col - aFirstCol)]);
     }
 }
 

@@ -69,8 +69,9 @@ public:
     int32_t RowCount() const noexcept { return FRowCount; }
     // One past the last column holding a cell (0 without cells).
     int32_t MaxCol() const noexcept { return FMaxCol; }
-    // The first cell read at the position, as TCellList::GetValue reads it;
-    // false when there is none. Needs the index.
+    // The last cell read at the position (the record loading keeps of it),
+    // as TCellList::GetValue reads it; false when there is none. Needs the
+    // index.
     bool Read(int32_t aRow, int32_t aCol, TXlsCellValue& aValue) const;
     // Read for the columns aFirstCol.. of a row, one per element of aValues,
     // which come empty (XF -1); positions without a cell stay so. Needs the

@@ -178,6 +178,27 @@ int32_t TRowRecordList::CalcGuts() const {
     return level;
 }
 
+// ---- TCellRecordList ----
+
+void TCellRecordList::DropReplacedCells() {
+    if (Sorted()) return;
+    Sort();  // stable: the records of a cell stay in the order read
+    const auto column = [](const std::unique_ptr<TBaseRecord>& r) {
+        return static_cast<const TBaseRowColRecord&>(*r).Column();
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < FList.size(); ++i) {
+        if (kept > 0 && column(FList[kept - 1]) == column(FList[i])) {
+            Notify(*FList[kept - 1], TListNotification::Removed);
+            FList[kept - 1] = std::move(FList[i]);  // frees the earlier record
+            continue;
+        }
+        if (kept != i) FList[kept] = std::move(FList[i]);
+        ++kept;
+    }
+    FList.resize(kept);
+}
+
 // ---- TCellList ----
 
 uint16_t TCellList::DefaultXF(int32_t Row, int32_t Col) {
@@ -385,9 +406,15 @@ void TCells::MakeRecords() const {
         const int32_t row = static_cast<const TCellRecord&>(*aRecord).Row();
         AppendCell(RecordAs<TCellRecord>(aRecord), row);
     });
+    DropReplacedCells();
+}
+
+void TCells::DropReplacedCells() const {
+    for (const auto& row : FCellList) row->DropReplacedCells();
 }
 
 void TCells::EndLoad() {
+    DropReplacedCells();
     if (!FRaw.IsEmpty()) FRaw.Index();
     FixRows();
 }

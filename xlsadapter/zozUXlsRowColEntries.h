@@ -141,7 +141,14 @@ private:
 // The cell records of one row, ordered by column once sorted. What a row's
 // cells take in the stream depends on their neighbours (multi-cell runs) and
 // on formula results, so TCells measures it when asked.
-class TCellRecordList : public TRowColRecordList<TCellRecord> {};
+class TCellRecordList : public TRowColRecordList<TCellRecord> {
+public:
+    // After loading: a file may describe a cell with more than one record
+    // (a multi-cell run and then a record of one of its cells); the last one
+    // read is the cell, and the earlier ones are freed. A row whose columns
+    // came in increasing order holds none; any other is sorted first.
+    void DropReplacedCells();
+};
 
 // A list indexed by row whose entries are lists of that row's records (the
 // ListClass). Entries exist up to the highest row reached; rows without
@@ -236,8 +243,8 @@ public:
     void AddCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow);
     void AddMultipleCells(const TMultipleValueRecord& aRecord);
     void AddRow(std::unique_ptr<TRowRecord> aRecord);
-    // After the sheet's last record: prepares the kept cells for reading and
-    // fixes the rows.
+    // After the sheet's last record: keeps the last record read of each
+    // cell, prepares the kept cells for reading and fixes the rows.
     void EndLoad();
     // Gives every row with cells a ROW record when the loaded file did not.
     void FixRows();
@@ -253,8 +260,9 @@ public:
     int32_t MaxCol() const;
     // True while the loaded value cells are kept as bytes.
     bool KeepsCellsAsBytes() const noexcept { return !FRaw.IsEmpty(); }
-    // Turns the kept cells into records, in the order they were read, and
-    // keeps no more. Callers see no difference, so const accessors do it too.
+    // Turns the kept cells into records, in the order they were read (the
+    // last of a cell's records being the cell), and keeps no more. Callers
+    // see no difference, so const accessors do it too.
     void MakeRecords() const;
 
     // Writes DIMENSIONS, then blocks of ROW records each followed by the cells
@@ -302,6 +310,8 @@ private:
 
     void AppendCell(std::unique_ptr<TCellRecord> aRecord, int32_t aRow) const;
     void AppendCells(const TMultipleValueRecord& aRecord) const;
+    // DropReplacedCells of every row.
+    void DropReplacedCells() const;
 
     TRowRecordList FRowList;
     mutable TCellList FCellList;

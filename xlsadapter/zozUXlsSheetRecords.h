@@ -38,6 +38,9 @@ public:
     static constexpr uint16_t kId = 0x023E;
     static constexpr size_t kOffOptions = 0;
     static constexpr size_t kOffSheetZoom = 12;
+    static constexpr size_t kOffReserved = 14;  // 4 bytes
+    static constexpr size_t kDataSize = 18;
+    static constexpr TReservedTail kReservedTail{kOffReserved, kDataSize};
     static constexpr uint16_t kOptShowGridLines = 1 << 1;
     static constexpr uint16_t kOptShowHeaders = 1 << 2;
     static constexpr uint16_t kOptFrozen = 1 << 3;
@@ -83,6 +86,11 @@ public:
     static constexpr size_t kOffFirstVisibleRow = 4;
     static constexpr size_t kOffFirstVisibleCol = 6;
     static constexpr size_t kOffActivePane = 8;
+    // The active pane is one byte; the byte after it is reserved and read
+    // as the high byte of the pane.
+    static constexpr size_t kOffReserved = 9;
+    static constexpr size_t kDataSize = 10;
+    static constexpr TReservedTail kReservedTail{kOffReserved, kDataSize};
     // Panes: 0 lower right, 1 upper right, 2 lower left, 3 upper left.
     static constexpr uint16_t kLowerRight = 0;
     static constexpr uint16_t kUpperRight = 1;

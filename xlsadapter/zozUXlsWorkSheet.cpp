@@ -366,8 +366,7 @@ void TWorkSheet::InsertAfterWindow2(std::unique_ptr<TBaseRecord> aRecord) {
 void TWorkSheet::AddZoomRecord() { InsertAfterWindow2(TSCLRecord::CreateFromData(100)); }
 
 void TWorkSheet::InsertPane() {
-    constexpr size_t kPaneDataSize = 10;
-    InsertAfterWindow2(std::make_unique<TPaneRecord>(TPaneRecord::kId, TBytes(kPaneDataSize, 0)));
+    InsertAfterWindow2(std::make_unique<TPaneRecord>(TPaneRecord::kId, TBytes(TPaneRecord::kDataSize, 0)));
 }
 
 // ---- Outline ----

@@ -94,7 +94,7 @@ struct TCellBlock {
             Take(std::move(r), lastFormula);
             if (id == 0x000A) break;
         }
-        Cells.FixRows();
+        Cells.EndLoad();
         SST.Sort();
     }
 

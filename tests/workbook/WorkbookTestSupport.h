@@ -20,9 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "MiniJson.h"
 #include "RecordBytes.h"
 #include "TestFiles.h"
 #include "zozUCoreMessages.h"
+#include "zozUXlsCellRecords.h"
 #include "zozUDataStream.h"
 #include "zozUOle2Impl.h"
 #include "zozUStreams.h"
@@ -219,6 +221,60 @@ inline Bytes Number(uint16_t row, uint16_t col, double v) {
 // A workbook stream of one worksheet with these records between BOF and EOF.
 inline Bytes OneSheetStream(const Bytes& sheetRecords) {
     return Cat({Globals({"Sheet1"}), Bof(0x0010), sheetRecords, Eof()});
+}
+
+// A string of 8-bit characters with a 16-bit character count.
+inline Bytes Str8(const std::string& s) {
+    Bytes out = Cat({W({static_cast<uint16_t>(s.size())}), Bytes{0}});
+    out.insert(out.end(), s.begin(), s.end());
+    return out;
+}
+
+// A workbook stream with an SST of these texts and one sheet.
+inline Bytes StreamWithTexts(std::initializer_list<std::string> texts, const Bytes& sheetRecords) {
+    Bytes sst = Cat({D(static_cast<uint32_t>(texts.size())), D(static_cast<uint32_t>(texts.size()))});
+    for (const std::string& t : texts) sst = Cat({sst, Str8(t)});
+    return Cat({Bof(0x0005), Rec(0x003D, W({0, 0, 100, 100, 0x38, 0, 0, 1, 600})), BoundSheet("Sheet1"),
+                Rec(0x00FC, sst), Eof(), Bof(0x0010), sheetRecords, Eof()});
+}
+
+// Cells of the kinds the sheet keeps as bytes.
+inline Bytes LabelSST(uint16_t row, uint16_t col, uint32_t index, uint16_t xf = 15) {
+    return Rec(0x00FD, Cat({W({row, col, xf}), D(index)}));
+}
+inline Bytes RK(uint16_t row, uint16_t col, uint32_t rk, uint16_t xf = 15) {
+    return Rec(0x027E, Cat({W({row, col, xf}), D(rk)}));
+}
+
+// ---- What python3-xlrd read ----
+
+// The cells of a worksheet read as python3-xlrd read them (a sheet of a
+// corpus NAME.json): each cell's type, value and XF, read as kept bytes and
+// again as records, every cell once; and the column widths.
+inline void ExpectSheetAsXlrdReadIt(TWorkSheet& sheet, const minijson::Value& json, const std::string& where) {
+    TCells& cells = sheet.Cells();
+    const auto expectCells = [&](const std::string& how) {
+        for (const minijson::Value& c : json["cells"].Items) {
+            const TXlsCellValue v = cells.GetValue(c[0].Int(), c[1].Int());
+            const std::string at = where + " " + how + " " + std::to_string(c[0].Int()) + "," +
+                                   std::to_string(c[1].Int());
+            EXPECT_EQ(v.XF, c[4].Int()) << at;
+            const std::u16string& type = c[2].Text;
+            TVariant expected;
+            if (type == u"text") expected = TVariant::FromString(c[3].Text);
+            if (type == u"number" || type == u"date") expected = TVariant::FromDouble(c[3].Number);
+            if (type == u"bool") expected = TVariant::FromBoolean(c[3].Number != 0);
+            if (type == u"error") expected = TVariant::FromString(ErrorCodeText(static_cast<uint8_t>(c[3].Int())));
+            EXPECT_EQ(v.Value, expected) << at << " (" << ToUtf8(type) << ")";
+        }
+    };
+    expectCells("kept");
+    size_t records = 0;
+    for (const auto& row : cells.CellList()) records += row->Count();
+    EXPECT_EQ(records, json["cells"].Items.size()) << where << ": cell records";
+    expectCells("records");
+    for (const auto& [col, width] : json["colwidths"].Members)
+        EXPECT_EQ(sheet.GetColWidth(std::stoi(col)), width.Int()) << where << " column " << col;
 }
 
 // ---- Peers ----

@@ -53,22 +53,6 @@ std::vector<std::string> ReadAllByRows(TCells& cells) {
     return out;
 }
 
-Bytes Str8(const std::string& s) {
-    Bytes out = Cat({W({static_cast<uint16_t>(s.size())}), Bytes{0}});
-    out.insert(out.end(), s.begin(), s.end());
-    return out;
-}
-
-// A workbook stream with an SST of these texts and one sheet.
-Bytes StreamWithTexts(std::initializer_list<std::string> texts, const Bytes& sheetRecords) {
-    Bytes sst = Cat({D(static_cast<uint32_t>(texts.size())), D(static_cast<uint32_t>(texts.size()))});
-    for (const std::string& t : texts) sst = Cat({sst, Str8(t)});
-    return Cat({Bof(0x0005), Rec(0x003D, W({0, 0, 100, 100, 0x38, 0, 0, 1, 600})), BoundSheet("Sheet1"),
-                Rec(0x00FC, sst), Eof(), Bof(0x0010), sheetRecords, Eof()});
-}
-
-Bytes LabelSST(uint16_t row, uint16_t col, uint32_t index) { return Rec(0x00FD, Cat({W({row, col, 15}), D(index)})); }
-Bytes RK(uint16_t row, uint16_t col, uint32_t rk, uint16_t xf = 15) { return Rec(0x027E, Cat({W({row, col, xf}), D(rk)})); }
 Bytes TextFormula(uint16_t row, uint16_t col) {
     return Rec(0x0006, Cat({W({row, col, 15, 0x0000, 0, 0, 0xFFFF, 0x0002}), D(0), W({3}), Bytes{0x1E, 0x01, 0x00}}));
 }
@@ -145,7 +129,7 @@ TEST_P(KeptCellsCorpus, ReadLikeTheRecordsTheyBecome) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, KeptCellsCorpus, ::testing::ValuesIn(kCorpusFiles), CorpusName);
 
-TEST(KeptCells, EveryKindReadsAsItsRecordAndTheFirstOfTwoAtOnePlaceWins) {
+TEST(KeptCells, EveryKindReadsAsItsRecordAndTheLastOfTwoAtOnePlaceWins) {
     const Bytes mulrk = Rec(0x00BD, Cat({W({0, 4, 21}), D(0x3FF00000), W({22}), D((7u << 2) | 2), W({5})}));
     const Bytes mulblank = Rec(0x00BE, W({1, 3, 23, 24, 4}));
     const Bytes sheet = Cat({Number(0, 2, 1.5), RK(0, 2, (9u << 2) | 2), mulrk, mulblank,
@@ -157,7 +141,7 @@ TEST(KeptCells, EveryKindReadsAsItsRecordAndTheFirstOfTwoAtOnePlaceWins) {
     ASSERT_TRUE(cells.KeepsCellsAsBytes());
     EXPECT_EQ(cells.CellRowCount(), 3);
     EXPECT_EQ(cells.MaxCol(), 6);
-    EXPECT_EQ(cells.GetValue(0, 2).Value.AsDouble(), 1.5);  // the NUMBER came first
+    EXPECT_EQ(cells.GetValue(0, 2).Value.AsDouble(), 9.0);  // the RK came after the NUMBER
     EXPECT_EQ(cells.GetValue(0, 4).Value.AsDouble(), 1.0);
     EXPECT_EQ(cells.GetValue(0, 4).XF, 21);
     EXPECT_EQ(cells.GetValue(0, 5).Value.AsDouble(), 7.0);
@@ -183,14 +167,15 @@ TEST(KeptCells, EveryKindReadsAsItsRecordAndTheFirstOfTwoAtOnePlaceWins) {
 }
 
 TEST(KeptCells, CellsOutOfRowOrderReadAsTheirRecords) {
-    // Rows 2, 0, 1, a MULBLANK without cells, and a second cell for (0, 1).
+    // Rows 2, 0, 1, a MULBLANK without cells, and a second cell for (0, 1),
+    // which is the cell.
     const Bytes sheet = Cat({Number(2, 0, 1), Number(0, 1, 2), Rec(0x00BE, W({1, 3, 4})), Number(1, 2, 3),
                              RK(0, 1, (9u << 2) | 2), Number(2, 3, 4)});
     TWorkbook book;
     LoadStream(book, OneSheetStream(sheet));
     TCells& cells = book.WorkSheets(0)->Cells();
     ASSERT_TRUE(cells.KeepsCellsAsBytes());
-    EXPECT_EQ(cells.GetValue(0, 1).Value.AsDouble(), 2.0);
+    EXPECT_EQ(cells.GetValue(0, 1).Value.AsDouble(), 9.0);
     EXPECT_EQ(cells.GetValue(2, 3).Value.AsDouble(), 4.0);
     const std::vector<std::string> kept = ReadAll(cells);
     EXPECT_EQ(ReadAllByRows(cells), kept);
@@ -205,9 +190,9 @@ TEST(KeptCells, ARecordCellMakesTheCellsBeforeItRecordsAndKeepsTheOrderRead) {
     TCells& cells = book.WorkSheets(0)->Cells();
     EXPECT_FALSE(cells.KeepsCellsAsBytes());
     EXPECT_TRUE(cells.GetValue(0, 0).IsFormula);
-    EXPECT_EQ(cells.GetValue(0, 1).Value.AsDouble(), 5.0);
+    EXPECT_EQ(cells.GetValue(0, 1).Value.AsDouble(), 8.0);  // the last of its three records
     EXPECT_EQ(cells.GetValue(0, 2).Value.AsDouble(), 7.0);
-    EXPECT_EQ(cells.CellList().RowList(0)->Count(), 5u);
+    EXPECT_EQ(cells.CellList().RowList(0)->Count(), 3u);
 }
 
 TEST(KeptCells, DamagedCellsFailAsTheirRecordsDo) {
@@ -241,7 +226,8 @@ TEST(KeptCells, DamagedCellsFailAsTheirRecordsDo) {
 
 TEST(KeptCells, RowsAndCellsInBulkLoadAsOneRecordAtATime) {
     const Bytes sheet = ManyRows(12000);
-    // A second cell at a place and a second ROW for a row: the first wins.
+    // A second cell at a place, which wins, and a second ROW for a row,
+    // which does not.
     ExpectLoadedAlike(StreamWithTexts({"a", "b"}, Cat({sheet, Number(5, 1, 99), Row(5, 900)})));
     TWorkbook book;
     LoadStream(book, StreamWithTexts({"a", "b"}, sheet));

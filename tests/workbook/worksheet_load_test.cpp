@@ -9,13 +9,6 @@ namespace {
 
 // ---- Records of hand-made sheets ----
 
-Bytes Str8(const std::string& s) {
-    Bytes out = W({static_cast<uint16_t>(s.size())});
-    out.push_back(0);
-    out.insert(out.end(), s.begin(), s.end());
-    return out;
-}
-
 Bytes Dimensions(uint32_t lastRow, uint16_t lastCol) {
     return Rec(0x0200, W({0, 0, static_cast<uint16_t>(lastRow), static_cast<uint16_t>(lastRow >> 16), 0, lastCol, 0}));
 }
