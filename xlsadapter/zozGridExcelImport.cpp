@@ -13,7 +13,6 @@
 #include "zozGridBands.h"
 #include "zozGridColorMatch.h"
 #include "zozGridExcel.h"
-#include "zozGridPictures.h"
 #include "zozGridText.h"
 #include "zozUDatePattern.h"
 #include "zozUNumberFormat.h"
@@ -117,7 +116,10 @@ public:
             FGrid.SetDefaultRowHeight(RowPixels(FFile.DefaultRowHeight(), FZoom) + FMargins.Y);
             FGrid.SetDefaultColWidth(ColPixels(FFile.DefaultColWidth(), FZoom) + FMargins.X);
         }
-        if (FOptions.ImportImages) ImportSheetPictures(FFile, FGrid, FAt, FSettings.AutoResizeGrid, FZoom);
+        // ImportImages: the sheet's pictures do not come into the table yet.
+        // The workbook carries its drawing records unread (and writes them
+        // back as they were), so it cannot hand a picture out; the import
+        // takes the sheet's cells and leaves its pictures in the file.
 
         FLastRow = std::min(maxRow, FAt.SheetRow(FGrid.RowCount() - 1));
         FLastCol = std::min(maxCol, FAt.SheetCol(FGrid.ColCount() - 1));

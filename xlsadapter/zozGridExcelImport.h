@@ -1,6 +1,6 @@
 // The import of one sheet of a workbook file into a table: sizes, merged
-// ranges, pictures, the display text of every cell and, when asked, the
-// cells' appearance, comments and the row outline.
+// ranges, the display text of every cell and, when asked, the cells'
+// appearance, comments and the row outline.
 #pragma once
 
 #include <functional>

@@ -1,11 +1,8 @@
 // Pictures between a sheet and a table: the stored picture data made ready
-// for a table to decode, and the placing of a sheet's pictures over the
-// table cells they cover.
+// for a table to decode.
 #pragma once
 
-#include "zozGridAccess.h"
-#include "zozGridSizes.h"
-#include "zozUExcelAdapter.h"
+#include "zozUBinary.h"
 
 namespace zoz {
 
@@ -43,13 +40,5 @@ private:
 // deflated, and a WMF with the placeable header in front. A damaged
 // compressed body raises "Wmf file is invalid".
 TBytes UnpackStoredMetafile(TByteSpan stored, bool wmf);
-
-// The picture kind a table decodes for a stored picture type.
-TGridPictureKind GridPictureKind(TXlsImgTypes type);
-
-// Places every picture of the active sheet over the table cells it covers;
-// a picture that cannot be shown is removed again and the rest go on.
-void ImportSheetPictures(TExcelFile& file, TGridAccess& grid, const TGridPlacement& placement, bool autoResize,
-                         double zoom);
 
 }  // namespace zoz

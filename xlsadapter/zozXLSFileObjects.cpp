@@ -97,10 +97,10 @@ int32_t TXLSFile::GetPicturesCount(int32_t /*aRow*/) {
     RaiseNotSupportedYet("GetPicturesCount");
 }
 
-void TXLSFile::BeginSheet() {
-    FRowPictures.clear();
-    if (GetPicturesCount(-1) != 0) RaiseNotSupportedYet("BeginSheet");
-}
+// The pictures by row come from the anchors of the sheet's drawing: while
+// its records are carried unread the index stays empty, and no query reads
+// it. A sheet is never refused for the pictures it holds.
+void TXLSFile::BeginSheet() { FRowPictures.clear(); }
 
 void TXLSFile::ParseComments() {}
 

@@ -119,7 +119,14 @@ INSTANTIATE_TEST_SUITE_P(Files, CorpusImport,
                                          "corpus/excel/type-me", "bridge/Rich", "bridge/geometry",
                                          "corpus/writers/reactions-gnumeric", "corpus/writers/reactions-libreoffice",
                                          "corpus/writers/reactions-sheetjs", "corpus/writers/reactions-writeexcel",
-                                         "corpus/writers/reactions-xlwt"),
+                                         "corpus/writers/reactions-xlwt",
+                                         // Pictures, comments, hyperlinks, page breaks and
+                                         // conditional formats beside the cells.
+                                         "corpus/objects/objects-libreoffice",
+                                         "corpus/objects/objects-libreoffice-gnumeric",
+                                         "corpus/objects/objects-writeexcel",
+                                         "corpus/objects/objects-writeexcel-gnumeric",
+                                         "corpus/objects/objects-writeexcel-libreoffice"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name)

@@ -52,7 +52,9 @@ Bytes DrawingGroupWithOnePicture() {
     return Rec(0x00EB, dgg);
 }
 
-TEST(Pictures, StoredPicturesCannotBeCountedYet) {
+// Stored pictures cannot be counted before the drawing records are read;
+// the sheet that holds them is not refused for it.
+TEST(Pictures, StoredPicturesCannotBeCountedYetButTheirSheetOpens) {
     const Bytes sheet = Cat({Bof(0x0010), Rec(0x00EC, Cat({test::W({0x000F, 0xF002}), test::W({0, 0})})), Eof()});
     Bytes globals = Globals({{"Pictures", 0}});
     // The drawing group goes before the globals' EOF.
@@ -61,7 +63,21 @@ TEST(Pictures, StoredPicturesCannotBeCountedYet) {
     TXLSFile file;
     LoadBytes(file, CompoundFileWith(Cat({globals, sheet})));
     EXPECT_EQ(FailureOf([&] { file.GetPicturesCount(-1); }), "GetPicturesCount is not supported yet");
-    EXPECT_EQ(FailureOf([&] { file.BeginSheet(); }), "GetPicturesCount is not supported yet");
+    EXPECT_EQ(FailureOf([&] { file.BeginSheet(); }), "");
+}
+
+TEST(Pictures, AWorkbookWithPicturesOpensOnEverySheet) {
+    TXLSFile file;
+    file.Connect();
+    file.OpenFile(FromUtf8(DataPath("corpus/objects/objects-libreoffice.xls")));
+    ASSERT_GT(file.SheetCount(), 1);
+    for (int32_t sheet = 1; sheet <= file.SheetCount(); ++sheet) {
+        file.SetActiveSheet(sheet);
+        EXPECT_EQ(FailureOf([&] { file.BeginSheet(); }), "") << sheet;
+    }
+    file.SetActiveSheet(1);
+    EXPECT_EQ(file.GetCellValue(1, 1), TVariant::FromDouble(-10));
+    EXPECT_EQ(FailureOf([&] { file.GetPicturesCount(-1); }), "GetPicturesCount is not supported yet");
 }
 
 struct TPending {

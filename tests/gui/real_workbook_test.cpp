@@ -1,6 +1,6 @@
 // The window with the real workbook bridges: a reactions file loaded through
 // the Load command, converted, cleaned with the three Remove presets, saved
-// through the Save command and read back.
+// through the Save command and read back; a workbook with pictures loaded.
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
@@ -136,4 +136,15 @@ TEST_F(RealWorkbookTest, LoadConvertCleanAndSaveAReactionsFile) {
     QFile after(out);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
+}
+
+TEST_F(RealWorkbookTest, AWorkbookWithPicturesLoadsItsCells) {
+    // Two pictures, comments, hyperlinks, page breaks and conditional
+    // formats beside 30 rows of numbers in A1:C30.
+    dialogs.FileAnswers = {QStringLiteral(TEST_DATA_DIR "/corpus/objects/objects-libreoffice.xls")};
+    Click("BitBtn6");
+    ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors.front().toStdString();
+    EXPECT_EQ(Input().RowCount(), 30);
+    EXPECT_EQ(Input().Cells(0, 0), u"-10");
+    EXPECT_EQ(Input().Cells(2, 29), u"57");
 }
