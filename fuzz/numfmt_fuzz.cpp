@@ -1,10 +1,8 @@
 // Fuzz target for number-format rendering: the first byte picks the kind of
 // value and the date system, the next eight bytes give the number, and the
 // rest, read as UTF-16 code units, is the format string.
-//
-// Build (not part of the default build), for example:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Ixlsadapter \
-//       fuzz/numfmt_fuzz.cpp xlsadapter/*.cpp -lz -o numfmt_fuzz
+// Built by fuzz/CMakeLists.txt (libFuzzer with TOWER2PAD_FUZZ, a replay of
+// the test fixtures otherwise).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -2,14 +2,8 @@
 // stream "Workbook" in pieces and as one image, which must hold the same
 // bytes, then copies the file with that stream replaced. Damage may only end
 // in the engine's general exception.
-//
-// Build (not part of the default build), from the repository root:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Ixlsadapter \
-//     fuzz/ole2_fuzz.cpp xlsadapter/zozUOle2*.cpp xlsadapter/zozUStreams.cpp \
-//     xlsadapter/zozUBinary.cpp xlsadapter/zozUCoreMessages.cpp xlsadapter/zozXlsMessages.cpp \
-//     xlsadapter/zozUDataStream.cpp \
-//     -o ole2_fuzz
-//   ./ole2_fuzz -max_len=65536 tests/data/corpus/excel
+// Built by fuzz/CMakeLists.txt (libFuzzer with TOWER2PAD_FUZZ, a replay of
+// the test fixtures otherwise).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

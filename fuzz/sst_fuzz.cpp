@@ -3,10 +3,8 @@
 // record, the others its CONTINUE records. A table that loads is sorted,
 // written, and read back; the written size must match TotalSize and the
 // strings read back must be those written.
-//
-// Build (not part of the default build), for example:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Ixlsadapter \
-//     fuzz/sst_fuzz.cpp xlsadapter/*.cpp -lz -o sst_fuzz
+// Built by fuzz/CMakeLists.txt (libFuzzer with TOWER2PAD_FUZZ, a replay of
+// the test fixtures otherwise).
 #include <cstdint>
 #include <cstdlib>
 #include <memory>

@@ -2,13 +2,8 @@
 // loaded as a whole workbook and, when that succeeds, saved again. Damage may
 // only end in the engine's general exception; a save that succeeds must place
 // every sheet where the size computation said.
-//
-// Build (not part of the default build), from the repository root, after a
-// CMake build in BUILD has generated the embedded template:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Ixlsadapter \
-//     fuzz/workbook_fuzz.cpp xlsadapter/*.cpp BUILD/generated/zozEmbeddedEmptySheet.cpp -lz \
-//     -o workbook_fuzz
-//   ./workbook_fuzz -max_len=65536 tests/data/corpus/excel tests/data/corpus/writers
+// Built by fuzz/CMakeLists.txt (libFuzzer with TOWER2PAD_FUZZ, a replay of
+// the test fixtures otherwise).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
