@@ -169,11 +169,18 @@ TEST(MultipleCells, OnlyNeighboursOfTheSameKindJoin) {
     EXPECT_EQ(SavedCells({RK(7, 4)}), RK(7, 4));
 }
 
-TEST(MultipleCells, CellsPastTheRowRangeAreNotWritten) {
-    // The ROW records span columns 0-2 (MaxCol 3): the run stops at column 2
-    // and column 3 is left out, in the sizes as in the bytes.
+TEST(MultipleCells, CellsPastTheRowRangeAreWrittenAll) {
+    // The ROW record spans columns 0-2 (MaxCol 3), its cells reach column 3:
+    // the saved block keeps column 3, in the sizes as in the bytes.
     EXPECT_EQ(SavedCells({RK(1, 4), RK(2, 8), RK(3, 12)}, 3),
-              Rec(0x00BD, Cat({W({0, 1, 15}), D(4), W({15}), D(8), W({2})})));
+              Rec(0x00BD, Cat({W({0, 1, 15}), D(4), W({15}), D(8), W({15}), D(12), W({3})})));
+    // A ROW record that spans no columns at all (MinCol = MaxCol = 0), as
+    // some writers leave them: DIMENSIONS still ends after the last cell.
+    TCellBlock block;
+    block.Load(Cat({Rec(0x0208, W({0, 0, 0, 255, 0, 0, 0x0100, 15})), RK(2, 8), Number(5)}));
+    const Bytes saved = SaveChecked(block.Cells);
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 18), Rec(0x0200, Cat({D(0), D(1), W({0, 6, 0})})));
+    EXPECT_EQ(Bytes(saved.begin() + 18 + 20, saved.end()), Cat({RK(2, 8), Number(5)}));
 }
 
 TEST(TCellsSave, EmptySheetWritesOnlyDimensions) {

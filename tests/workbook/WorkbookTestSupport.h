@@ -71,6 +71,8 @@ inline constexpr TCorpusFile kCorpusFiles[] = {
     {"corpus/writers/reactions-sheetjs.xls", "corpus/writers/reactions-sheetjs.json"},
     {"corpus/writers/reactions-writeexcel.xls", "corpus/writers/reactions-writeexcel.json"},
     {"corpus/writers/reactions-xlwt.xls", "corpus/writers/reactions-xlwt.json"},
+    // Its ROW records span no columns, though the rows hold cells.
+    {"workbook/52447.xls", "workbook/52447.json"},
 };
 
 // The test name of a corpus file: its file name without extension.
@@ -78,6 +80,8 @@ inline std::string CorpusName(const ::testing::TestParamInfo<TCorpusFile>& info)
     std::string name = std::filesystem::path(info.param.Xls).stem().string();
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    // CTest reads a test name whose last part starts with a digit as something else.
+    if (std::isdigit(static_cast<unsigned char>(name.front()))) name.insert(0, "file_");
     return name;
 }
 

@@ -495,7 +495,9 @@ bool TCells::RowSpan(int32_t aRow, uint16_t& aMinCol, uint16_t& aMaxCol) const {
 TCells::TBounds TCells::Bounds() const {
     TBounds b{0, static_cast<int32_t>(FRowList.Count()) - 1, 0, 0};
     while (b.Top <= b.Bottom && !FRowList.HasRow(b.Top)) ++b.Top;
-    int32_t maxCol = 0;
+    // The ROW records' spans, widened to the cells: writers that leave a ROW
+    // record's columns at 0 still have every cell of the row saved.
+    int32_t maxCol = MaxCol();
     for (int32_t row = b.Top; row <= b.Bottom; ++row)
         if (FRowList.HasRow(row)) maxCol = std::max<int32_t>(maxCol, FRowList[row].MaxCol());
     b.Right = maxCol > 0 ? maxCol - 1 : 0;
