@@ -5,14 +5,19 @@ heights and every non-empty cell as [row, col, type, value, XF index,
 number-format string].
 
 Usage: xlrd_compare.py FILE FIXTURE.json [--rows-added-height N]
+       xlrd_compare.py FILE ORIGINAL.xls [--rows-added-height N]
 
-Prints one line per difference and exits with status 1 when there is any
-(status 2 when xlrd refuses the file). xlrd opens the file itself, with its
+The second form compares FILE with xlrd's reading of another workbook, the
+one FILE was saved from; when xlrd cannot read that one with its formatting,
+both are compared without it (cells, sizes and merged ranges). Prints one line per difference and exits with
+status 1 when there is any (status 2 when xlrd refuses FILE, 3 when it
+refuses ORIGINAL.xls). xlrd opens the file itself, with its
 own compound-file reader. With --rows-added-height, a row that the fixture
 gives no height may have height N in FILE: a writer that adds standard ROW
 records shows the same rows.
 """
 import json
+import math
 import sys
 
 import xlrd
@@ -27,8 +32,10 @@ TYPES = {
 }
 
 
-def read_book(path):
-    book = xlrd.open_workbook(path, formatting_info=True, logfile=sys.stderr)
+def read_book(path, formatting=True):
+    """xlrd's reading of a workbook; without formatting only what xlrd reads
+    with formatting_info off: no XF indexes, formats, widths or heights."""
+    book = xlrd.open_workbook(path, formatting_info=formatting, logfile=sys.stderr)
     sheets = []
     for sheet in book.sheets():
         cells = []
@@ -37,8 +44,12 @@ def read_book(path):
                 cell = sheet.cell(r, c)
                 if cell.ctype == xlrd.XL_CELL_EMPTY:
                     continue
-                fmt = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
-                cells.append([r, c, TYPES[cell.ctype], cell.value, cell.xf_index, fmt])
+                value = "nan" if isinstance(cell.value, float) and math.isnan(cell.value) else cell.value
+                xf, fmt = None, None
+                if formatting:
+                    xf = cell.xf_index
+                    fmt = book.format_map[book.xf_list[xf].format_key].format_str
+                cells.append([r, c, TYPES[cell.ctype], value, xf, fmt])
         sheets.append({
             "name": sheet.name,
             "visibility": sheet.visibility,
@@ -50,6 +61,20 @@ def read_book(path):
             "cells": cells,
         })
     return {"datemode": book.datemode, "sheets": sheets}
+
+
+def read_pair(path, original):
+    """FILE and ORIGINAL.xls read alike: with formatting when xlrd takes the
+    original so, else both without. None for an original xlrd refuses."""
+    for formatting in (True, False):
+        try:
+            wanted = read_book(original, formatting)
+        except Exception as e:  # xlrd's own limits, or a damaged original
+            failure = "%s: %s" % (type(e).__name__, e)
+            continue
+        return read_book(path, formatting), wanted
+    print("xlrd: original: %s" % failure)
+    return None
 
 
 def compare(found, wanted, added_height):
@@ -87,12 +112,18 @@ def main():
         added_height = int(args[i + 1])
         del args[i:i + 2]
     try:
-        found = read_book(args[0])
+        if args[1].endswith(".xls"):
+            pair = read_pair(args[0], args[1])
+            if pair is None:
+                return 3
+            found, wanted = pair
+        else:
+            found = read_book(args[0])
+            with open(args[1], encoding="utf-8") as f:
+                wanted = json.load(f)
     except Exception as e:  # any refusal is a failure of the file
         print("xlrd: %s: %s" % (type(e).__name__, e))
         return 2
-    with open(args[1], encoding="utf-8") as f:
-        wanted = json.load(f)
     diffs = compare(found, wanted, added_height)
     for d in diffs[:50]:
         print(d)
