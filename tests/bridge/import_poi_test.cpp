@@ -56,19 +56,11 @@ const std::map<std::string, TRefused> kRefused = {
      {"Error reading Excel records. File invalid", "the workbook stream needs more sectors than the file holds"}},
 };
 
-std::vector<std::string> PoiFiles() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(DataPath("corpus/poi")))
-        if (entry.path().extension() == ".xls") names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace
 
 TEST(PoiCorpus, EveryWorkbookLoadsUnlessItIsRefusedWithItsMessage) {
     const TSettingsScope settings(zoz::InvariantFormatSettings());
-    const std::vector<std::string> files = PoiFiles();
+    const std::vector<std::string> files = testsupport::FixtureFiles("corpus/poi", ".xls");
     ASSERT_FALSE(files.empty());
     for (const auto& [name, refused] : kRefused)
         EXPECT_TRUE(std::binary_search(files.begin(), files.end(), name)) << name << " is missing";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdint>
@@ -55,11 +56,23 @@ inline std::string TempPath(const std::string& stem) {
 }
 
 // A fixture's name as a test name: every character but letters and digits
-// becomes an underscore.
+// becomes an underscore, and a name that starts with a digit gets "file_"
+// in front (CTest reads such a last part as something else).
 inline std::string TestNameOf(std::string name) {
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    if (!name.empty() && std::isdigit(static_cast<unsigned char>(name.front()))) name.insert(0, "file_");
     return name;
+}
+
+// The names of the files below tests/data/folder with the extension
+// (".xls"), sorted.
+inline std::vector<std::string> FixtureFiles(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(DataPath(folder)))
+        if (entry.path().extension() == extension) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Names the cases of a test over fixture names (const char* or std::string

@@ -77,12 +77,7 @@ inline constexpr TCorpusFile kCorpusFiles[] = {
 
 // The test name of a corpus file: its file name without extension.
 inline std::string CorpusName(const ::testing::TestParamInfo<TCorpusFile>& info) {
-    std::string name = std::filesystem::path(info.param.Xls).stem().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    // CTest reads a test name whose last part starts with a digit as something else.
-    if (std::isdigit(static_cast<unsigned char>(name.front()))) name.insert(0, "file_");
-    return name;
+    return testsupport::TestNameOf(std::filesystem::path(info.param.Xls).stem().string());
 }
 
 // ---- Workbooks ----

@@ -12,19 +12,8 @@
 namespace zoz::test {
 namespace {
 
-std::vector<std::string> PoiFiles() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(DataPath("corpus/poi")))
-        if (entry.path().extension() == ".xls") names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string PoiName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = std::filesystem::path(info.param).stem().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return "file_" + name;
+    return testsupport::TestNameOf(std::filesystem::path(info.param).stem().string());
 }
 
 class PoiRoundTrip : public ::testing::TestWithParam<std::string> {};
@@ -47,7 +36,7 @@ TEST_P(PoiRoundTrip, PeerReadsTheSavedFileLikeTheOriginal) {
     EXPECT_EQ(r.Status, 0) << r.Out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Poi, PoiRoundTrip, ::testing::ValuesIn(PoiFiles()), PoiName);
+INSTANTIATE_TEST_SUITE_P(Poi, PoiRoundTrip, ::testing::ValuesIn(testsupport::FixtureFiles("corpus/poi", ".xls")), PoiName);
 
 }  // namespace
 }  // namespace zoz::test
