@@ -29,7 +29,8 @@ void RunConvert(const TConvertJob& job, TWorkbookIO& workbooks) {
 
 std::u16string ShowText(const TShowJob& job, TBridgeWorkbookIO& workbooks) {
     TCellTable table(InputTableShape);
-    NamingTheFile(job.Input, [&] { workbooks.ImportSheet(job.Input, job.Sheet, table, {}); });
+    const TSheetTexts texts = job.Formulas ? TSheetTexts::Formulas : TSheetTexts::Results;
+    NamingTheFile(job.Input, [&] { workbooks.ImportSheet(job.Input, job.Sheet, table, {}, texts); });
     std::u16string text;
     for (int row = 0; row < table.RowCount(); ++row) {
         text += RangeText(table, {0, row, table.ColCount() - 1, row});

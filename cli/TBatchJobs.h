@@ -16,8 +16,9 @@ namespace tower2pad::cli {
 void RunConvert(const TConvertJob& job, TWorkbookIO& workbooks);
 
 // The text of the table that loading the sheet gives, all of its rows and
-// columns: Copy-command cells, a CR LF after every row. A failure to load
-// is raised as EFileFailure naming the file.
+// columns: Copy-command cells, a CR LF after every row; with Formulas the
+// formula cells give their formula texts. A failure to load is raised as
+// EFileFailure naming the file.
 std::u16string ShowText(const TShowJob& job, TBridgeWorkbookIO& workbooks);
 
 }  // namespace tower2pad::cli

@@ -124,11 +124,19 @@ TCommand ParseShow(std::span<const std::string> args) {
     TShowJob job;
     const TOption options[] = {
         {"--sheet", true, [&](const std::string& v) { job.Sheet = SheetArgument(v); }},
+        {"--formulas", false, [&](const std::string&) { job.Formulas = true; }},
     };
     const std::vector<std::string> files = ReadArguments("show", args, options);
     ExpectArguments("show", files, 1, "IN.xls");
     job.Input = WideArgument("show", files[0]);
     return job;
+}
+
+TCommand ParseInspect(std::span<const std::string> args) {
+    if (AsksForHelp(args)) return THelp{InspectHelp()};
+    const std::vector<std::string> files = ReadArguments("inspect", args, {});
+    ExpectArguments("inspect", files, 1, "IN.xls");
+    return TInspectJob{WideArgument("inspect", files[0])};
 }
 
 }  // namespace
@@ -140,6 +148,7 @@ TCommand ParseCommandLine(std::span<const std::string> args) {
     if (command == HelpOption) return THelp{ToolHelp()};
     if (command == "convert") return ParseConvert(rest);
     if (command == "show") return ParseShow(rest);
+    if (command == "inspect") return ParseInspect(rest);
     throw EUsage("", "unknown command " + command);
 }
 
@@ -152,6 +161,7 @@ std::string ToolHelp() {
            "Commands:\n"
            "  convert IN.xls OUT.xls   convert a workbook and save the load table\n"
            "  show IN.xls              print the table a workbook loads as\n"
+           "  inspect IN.xls           print what the engine reads of a workbook, as JSON\n"
            "\n"
            "Run '" +
            ProgramName +
@@ -188,15 +198,60 @@ std::string ConvertHelp() {
 
 std::string ShowHelp() {
     return std::string("Usage: ") + ProgramName +
-           " show IN.xls [--sheet N]\n"
+           " show IN.xls [--sheet N] [--formulas]\n"
            "Prints the table that loading IN.xls gives, header rows and columns included,\n"
            "as UTF-8 text in the format of the window's Copy command: a TAB between the\n"
            "cells of a row and a CR LF after every row. A cell holding a line end, a TAB\n"
            "or a double quote is written in double quotes, with its double quotes doubled\n"
-           "and each of its line ends written as one LF.\n"
+           "and each of its line ends written as one LF. A formula cell shows the result\n"
+           "the file stores for it, as the window's Load command shows it.\n"
            "\n"
-           "  --sheet N   the sheet to load, 1 for the first (the default)\n"
-           "  --help      show this text\n";
+           "  --sheet N    the sheet to load, 1 for the first (the default)\n"
+           "  --formulas   formula cells show their formula text (=A1+B1, {=A1:A3*B1:B3}\n"
+           "               for an array formula) instead of their result, as the import\n"
+           "               does when it takes formulas and cell properties along\n"
+           "  --help       show this text\n";
+}
+
+std::string InspectHelp() {
+    return std::string("Usage: ") + ProgramName +
+           " inspect IN.xls\n"
+           "Prints what the engine reads of IN.xls as one JSON object, UTF-8, indented\n"
+           "by 2 spaces:\n"
+           "\n"
+           "  {\"sheets\": [{\"name\": \"Loads\", \"visible\": true, \"worksheet\": true,\n"
+           "               \"rows\": 20, \"cols\": 10, \"merged\": [\"A1:H1\"],\n"
+           "               \"formulas\": [{\"cell\": \"E1\", \"formula\": \"=A1+B1\"}]}],\n"
+           "   \"names\": [{\"name\": \"Total\", \"sheet\": null, \"formula\": \"='Summary'!$A$1\"}]}\n"
+           "\n"
+           "\"sheets\" holds every sheet of the workbook in its order, chart sheets and\n"
+           "other sheets without cells included:\n"
+           "  name       the sheet's name\n"
+           "  visible    true for a visible sheet; false for a hidden or a very hidden one\n"
+           "  worksheet  true for a worksheet; false for a chart sheet or another kind of\n"
+           "             sheet, whose rows and cols are 0 and whose lists are empty\n"
+           "  rows       the used rows: the number of the last row that holds a cell or\n"
+           "             has a row record (a height, a format, hidden), 0 for an empty sheet\n"
+           "  cols       the used columns: the number of the last column that holds a cell\n"
+           "             (1 for A), 0 for an empty sheet\n"
+           "  merged     the merged ranges in the order the sheet stores them, each as\n"
+           "             FIRST:LAST, also when it is one cell (\"A1:H1\", \"B2:B2\")\n"
+           "  formulas   every formula cell, row by row and left to right: \"cell\" is its\n"
+           "             address on its sheet (A1-style, no $), \"formula\" its text as the\n"
+           "             engine decodes it (\"=SUM(A1:B2)\"; each cell of an array formula\n"
+           "             as \"{=A1:A3*B1:B3}\", of a data table as \"{=TABLE($A$1,$B$1)}\")\n"
+           "\"names\" holds the defined names in the order the workbook stores them:\n"
+           "  name       the name; a built-in name by its name (Print_Area, Print_Titles)\n"
+           "  sheet      the name of the sheet the name belongs to, null for a name of the\n"
+           "             whole workbook\n"
+           "  formula    what the name stands for (\"='Loads'!$A$1:$A$20\")\n"
+           "A formula that cannot be decoded has \"error\", the engine's message, in place\n"
+           "of \"formula\", and the rest is listed as usual.\n"
+           "\n"
+           "Exit status: 0 on success, 1 when IN.xls cannot be read (tower2pad-cli: IN.xls:\n"
+           "MESSAGE on standard error), 2 on a wrong command line.\n"
+           "\n"
+           "  --help     show this text\n";
 }
 
 }  // namespace tower2pad::cli

@@ -38,10 +38,17 @@ struct TConvertJob {
     bool Force = false;
 };
 
-// `show IN`: the table a sheet of IN gives.
+// `show IN`: the table a sheet of IN gives; with Formulas, formula cells
+// show their formula texts instead of their results.
 struct TShowJob {
     std::u16string Input;
     int Sheet = 1;
+    bool Formulas = false;
+};
+
+// `inspect IN`: what the engine reads of IN, as JSON.
+struct TInspectJob {
+    std::u16string Input;
 };
 
 // `--help`, on the tool or on a command: Text is what to print.
@@ -49,7 +56,7 @@ struct THelp {
     std::string Text;
 };
 
-using TCommand = std::variant<THelp, TConvertJob, TShowJob>;
+using TCommand = std::variant<THelp, TConvertJob, TShowJob, TInspectJob>;
 
 // The command named by the arguments after the program name; raises
 // EUsage for anything else.
@@ -58,5 +65,6 @@ TCommand ParseCommandLine(std::span<const std::string> args);
 std::string ToolHelp();
 std::string ConvertHelp();
 std::string ShowHelp();
+std::string InspectHelp();
 
 }  // namespace tower2pad::cli

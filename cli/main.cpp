@@ -6,6 +6,7 @@
 
 #include "TBatchJobs.h"
 #include "TCommandLine.h"
+#include "TInspect.h"
 #include "zozUCoreMessages.h"
 
 using namespace tower2pad;
@@ -30,7 +31,9 @@ int Run(const TCommand& command) {
     } else if (const auto* convert = std::get_if<TConvertJob>(&command)) {
         RunConvert(*convert, workbooks);
         return ExitSuccess;
-    } else if (Print(stdout, zoz::ToUtf8(ShowText(std::get<TShowJob>(command), workbooks)))) {
+    } else if (const auto* show = std::get_if<TShowJob>(&command)) {
+        if (Print(stdout, zoz::ToUtf8(ShowText(*show, workbooks)))) return ExitSuccess;
+    } else if (Print(stdout, InspectText(std::get<TInspectJob>(command)))) {
         return ExitSuccess;
     }
     Report("cannot write to standard output");

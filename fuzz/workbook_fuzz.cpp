@@ -1,7 +1,8 @@
 // libFuzzer entry: the bytes as a compound file whose stream "Workbook" is
-// loaded as a whole workbook and, when that succeeds, saved again. Damage may
-// only end in the engine's general exception; a save that succeeds must place
-// every sheet where the size computation said.
+// loaded as a whole workbook, its cells and defined names read and, when that
+// succeeds, saved again. Damage may only end in the engine's general
+// exception; a save that succeeds must place every sheet where the size
+// computation said.
 // Built by fuzz/CMakeLists.txt (libFuzzer with TOWER2PAD_FUZZ, a replay of
 // the test fixtures otherwise).
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "zozUDataStream.h"
 #include "zozUOle2Impl.h"
 #include "zozUStreams.h"
+#include "zozUXlsNameFormulas.h"
 #include "zozUXlsWorkSheet.h"
 #include "zozUXlsWorkbook.h"
 
@@ -43,6 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 } catch (const zoz::Exception&) {
                 }
             }
+    }
+    // Every defined name's rectangle and formula text, as inspect reads them.
+    const zoz::TWorkbookGlobals& globals = book.Globals();
+    const zoz::TWorkbookFormulaContext context(globals.References(), globals.Names(), globals.BoundSheets());
+    for (const zoz::TNameRecord* name : globals.Names()) {
+        try {
+            name->GetR1();
+            name->RefersToSheet([&](int32_t externSheet) { return globals.References().GetSheet(externSheet); });
+            zoz::NameFormulaText(*name, context);
+        } catch (const zoz::Exception&) {
+        }
     }
     try {
         zoz::TMemoryDataOutput output;

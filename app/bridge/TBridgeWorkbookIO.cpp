@@ -43,9 +43,13 @@ void TBridgeWorkbookIO::Import(const std::u16string& fileName, TCellTable& table
 }
 
 void TBridgeWorkbookIO::ImportSheet(const std::u16string& fileName, int sheet, TCellTable& table,
-                                    const TImportProgress& progress) {
+                                    const TImportProgress& progress, TSheetTexts texts) {
     TProgramBridge bridge(table);
     bridge.IO.OnProgress = RowProgress(progress);
+    if (texts == TSheetTexts::Formulas) {
+        bridge.IO.Options.ImportCellProperties = true;
+        bridge.IO.Options.ImportFormulas = true;
+    }
     bridge.IO.XLSImport(fileName, sheet);
 }
 

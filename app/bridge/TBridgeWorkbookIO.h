@@ -12,6 +12,11 @@ namespace tower2pad {
 // The settings both of the program's bridge components carry.
 void ApplyProgramSettings(zoz::TGridExcelIO& io);
 
+// What the formula cells of an imported sheet show: the results the file
+// stores for them, as the window's Load command shows them, or their formula
+// texts, as the bridge imports them with formulas and cell properties.
+enum class TSheetTexts { Results, Formulas };
+
 class TBridgeWorkbookIO final : public TWorkbookIO {
 public:
     void Import(const std::u16string& fileName, TCellTable& table, const TImportProgress& progress) override;
@@ -20,7 +25,8 @@ public:
 
     // Import of the sheet with that 1-based number (-1 and 0 mean sheet 1);
     // a number above the sheet count raises the engine's index message.
-    void ImportSheet(const std::u16string& fileName, int sheet, TCellTable& table, const TImportProgress& progress);
+    void ImportSheet(const std::u16string& fileName, int sheet, TCellTable& table, const TImportProgress& progress,
+                     TSheetTexts texts = TSheetTexts::Results);
 };
 
 }  // namespace tower2pad

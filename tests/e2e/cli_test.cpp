@@ -32,13 +32,19 @@ TEST(CliHelp, TheToolAndEachCommandExplainThemselvesOnStandardOutput) {
         const char* Usage;
         std::vector<std::string> Mentions;
     } cases[] = {
-        {{"--help"}, "Usage: tower2pad-cli COMMAND", {"convert IN.xls OUT.xls", "show IN.xls", "Exit status"}},
+        {{"--help"},
+         "Usage: tower2pad-cli COMMAND",
+         {"convert IN.xls OUT.xls", "show IN.xls", "inspect IN.xls", "Exit status"}},
         {{"convert", "--help"},
          "Usage: tower2pad-cli convert IN.xls OUT.xls",
          {"--layout Y|X", "--sort", "--clean", "--replace FIND=REPLACEMENT", "--force",
           "Pad Expert - Y-[N=R3][Mx=M3][My=M2][Qx=R2][Qy=R1]", "Pad Expert - X-[N=R3][Mx=M2][My=M3][Qx=R1][Qy=R2]"}},
         {{"convert", "in.xls", "--bogus", "--help"}, "Usage: tower2pad-cli convert", {}},
-        {{"show", "--help"}, "Usage: tower2pad-cli show IN.xls [--sheet N]", {"CR LF"}},
+        {{"show", "--help"}, "Usage: tower2pad-cli show IN.xls [--sheet N] [--formulas]", {"CR LF", "--formulas"}},
+        {{"inspect", "--help"},
+         "Usage: tower2pad-cli inspect IN.xls",
+         {"\"sheets\"", "\"names\"", "visible", "hidden", "very hidden", "worksheet", "chart sheet", "rows", "cols",
+          "merged", "formulas", "\"error\"", "{=A1:A3*B1:B3}", "null", "Exit status"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Args[0] + " " + c.Args.back());
@@ -77,6 +83,11 @@ TEST(CliUsage, AWrongCommandLineExitsWithTwoAndTouchesNoFile) {
         {{"show", Reactions, "--sheet", "2x"}, "invalid sheet number 2x", "tower2pad-cli show --help"},
         {{"show", Reactions, out}, "unexpected argument", "tower2pad-cli show --help"},
         {{"show", Reactions, "--force"}, "unknown option --force", "tower2pad-cli show --help"},
+        {{"show", Reactions, "--formulas=yes"}, "option --formulas takes no value", "tower2pad-cli show --help"},
+        {{"inspect"}, "missing IN.xls", "tower2pad-cli inspect --help"},
+        {{"inspect", Reactions, out}, "unexpected argument", "tower2pad-cli inspect --help"},
+        {{"inspect", Reactions, "--sheet", "1"}, "unknown option --sheet", "tower2pad-cli inspect --help"},
+        {{"inspect", "in\xff.xls"}, "not valid UTF-8", "tower2pad-cli inspect --help"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -115,10 +126,12 @@ TEST(CliFailures, AFileThatCannotBeLoadedExitsWithOneNamingTheFile) {
         EXPECT_EQ(convert.Out, "");
         EXPECT_EQ(convert.Err, expected);
         EXPECT_TRUE(std::filesystem::is_empty(scratch.Path("")));
-        const TRun show = RunCli({"show", c.In});
-        EXPECT_EQ(show.Status, 1);
-        EXPECT_EQ(show.Out, "");
-        EXPECT_EQ(show.Err, expected);
+        for (const char* command : {"show", "inspect"}) {
+            const TRun run = RunCli({command, c.In});
+            EXPECT_EQ(run.Status, 1) << command;
+            EXPECT_EQ(run.Out, "") << command;
+            EXPECT_EQ(run.Err, expected) << command;
+        }
     }
     // The engine's own message, which the window shows as well.
     EXPECT_EQ(LoadMessage(DataPath("corpus/excel/AuthorK95.xls")), "The file \"\" is invalid");

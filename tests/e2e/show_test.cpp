@@ -1,6 +1,7 @@
 // tower2pad-cli show: the table a workbook loads as, in the Copy command's
 // text format.
 #include "E2eSupport.h"
+#include "FormulaSpelling.h"
 #include "ShownTsv.h"
 #include "TBridgeWorkbookIO.h"
 #include "TClipboardText.h"
@@ -156,4 +157,40 @@ TEST(ShowCommand, CellsWithLineEndsTabsOrQuotesArePrintedQuotedAsTheCopyCommandW
     // The table keeps its ten columns.
     for (size_t row = 0; row < lines.size(); ++row)
         EXPECT_EQ(lines[row], cases[row].shown + "\tnext" + std::string(8, '\t')) << row;
+}
+
+// With --formulas the formula cells show their formula texts, as the import
+// with formulas and cell properties gives them; every other cell shows what
+// it shows without.
+TEST(ShowCommand, FormulasShowTheirTextsInPlaceOfTheirResults) {
+    const std::string in = DataPath("corpus/formulas/formulas-xlwt.xls");
+    TCellTable texts(InputTableShape), results(InputTableShape);
+    TBridgeWorkbookIO().ImportSheet(Wide(in), 1, texts, {}, TSheetTexts::Formulas);
+    TBridgeWorkbookIO().ImportSheet(Wide(in), 1, results, {});
+    const auto all = [](const TCellTable& t) {
+        return Narrow(RangeText(t, {0, 0, t.ColCount() - 1, t.RowCount() - 1}));
+    };
+
+    const TRun formulas = RunCli({"show", "--formulas", in});
+    ASSERT_EQ(formulas.Status, 0) << formulas.Err;
+    EXPECT_EQ(formulas.Err, "");
+    EXPECT_EQ(formulas.Out, all(texts));
+    EXPECT_EQ(RunCli({"show", in, "--sheet=1", "--formulas"}).Out, formulas.Out);
+    EXPECT_EQ(RunCli({"show", in}).Out, all(results));
+
+    std::map<std::pair<int, int>, std::u16string> manifest;  // (row, col) of the sheet Data
+    for (const minijson::Value& f : minijson::ReadFile(DataPath("corpus/formulas/formulas-xlwt.formulas.json")).Items)
+        if (f["sheet"].Text == u"Data") manifest[{f["row"].Int(), f["col"].Int()}] = f["formula"].Text;
+    ASSERT_GT(manifest.size(), 40u);
+    ASSERT_EQ(texts.RowCount(), results.RowCount());
+    for (int row = 0; row < texts.RowCount(); ++row) {
+        for (int col = 0; col < texts.ColCount(); ++col) {
+            const auto formula = manifest.find({row, col});
+            if (formula == manifest.end())
+                EXPECT_EQ(texts.Cells(col, row), results.Cells(col, row)) << row << ", " << col;
+            else
+                EXPECT_EQ(testsupport::Respelled(texts.Cells(col, row)), testsupport::Respelled(formula->second))
+                    << row << ", " << col;
+        }
+    }
 }

@@ -3,9 +3,7 @@
 // supported yet.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <tuple>
 
 #include "FacadeTestSupport.h"
 
@@ -90,8 +88,6 @@ TEST(NotSupportedYet, EachOperationNamesItself) {
         {"SetCellFormula", [](TXLSFile& f) { f.SetCellFormula(1, 1, u"=1+1"); }},
         {"SetCellFormulaX", [](TXLSFile& f) { f.SetCellFormulaX(1, 1, u"=1+1", TVariant::FromDouble(2)); }},
         {"AddRange", [](TXLSFile& f) { f.AddRange(TXlsNamedRange{u"\x07", u"=$A$1:$IV$3", 0x20, 1}); }},
-        {"GetRangeR1", [](TXLSFile& f) { f.GetRangeR1(1); }},
-        {"SetRangeC2", [](TXLSFile& f) { f.SetRangeC2(1, 2); }},
         {"InsertAndCopyRows", [](TXLSFile& f) { f.InsertAndCopyRows(65536, 65536, 1, 3, true); }},
         {"InsertAndCopyCols", [](TXLSFile& f) { f.InsertAndCopyCols(256, 256, 1, 3, true); }},
         {"DeleteRows", [](TXLSFile& f) { f.DeleteRows(1, 1); }},
@@ -124,50 +120,6 @@ TEST(NotSupportedYet, EachOperationNamesItself) {
         EXPECT_EQ(FailureOf([&] { p.Call(file); }), std::string(p.Operation) + " is not supported yet");
     EXPECT_FALSE(file.IsFileModified()) << "nothing was changed";
     EXPECT_EQ(file.MaxRow(), 0);
-}
-
-TEST(NotSupportedYet, TheFormulaOfAFormulaCell) {
-    // A FORMULA record with a cached number and the tokens of =1+1.
-    const Bytes formula = Rec(0x0006, Cat({test::W({0, 0, 15}), Bytes{0, 0, 0, 0, 0, 0, 0, 0x40}, test::W({0, 0, 0}),
-                                           test::W({7}), Bytes{0x1E, 1, 0, 0x1E, 1, 0, 0x03}}));
-    const Bytes sheet = Cat({Bof(0x0010), formula, Eof()});
-    TXLSFile file;
-    LoadBytes(file, CompoundFileWith(Cat({Globals({{"F", 0}}), sheet})));
-    EXPECT_EQ(file.GetCellValue(1, 1), TVariant::FromDouble(2));
-    EXPECT_TRUE(file.GetCellValueX(1, 1).IsFormula);
-    EXPECT_EQ(FailureOf([&] { file.GetCellFormula(1, 1); }), "GetCellFormula of a formula cell is not supported yet");
-}
-
-TEST(DefinedNames, NamesAndTheirSheetsReadAsXlrdReadsThem) {
-    // globals/namesdemo.names.tsv: xlrd's scope (-1 for the workbook, else the
-    // 0-based sheet), built-in flag and name of every NAME, in file order.
-    std::ifstream tsv(DataPath("globals/namesdemo.names.tsv"));
-    std::vector<std::tuple<int, bool, std::string>> expected;
-    for (std::string line; std::getline(tsv, line);) {
-        const size_t a = line.find('\t');
-        const size_t b = line.find('\t', a + 1);
-        expected.emplace_back(std::stoi(line.substr(0, a)), line.substr(a + 1, b - a - 1) == "1", line.substr(b + 1));
-    }
-    ASSERT_FALSE(expected.empty());
-
-    TXLSFile file;
-    file.Connect();
-    file.OpenFile(FromUtf8(DataPath("corpus/excel/namesdemo.xls")));
-    ASSERT_EQ(file.RangeCount(), static_cast<int32_t>(expected.size()));
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const auto& [scope, builtIn, name] = expected[i];
-        const int32_t index = static_cast<int32_t>(i) + 1;
-        EXPECT_EQ(file.GetRangeSheet(index), scope + 1) << name;
-        if (!builtIn) {
-            EXPECT_EQ(ToUtf8(file.GetRangeName(index)), name);
-        }
-    }
-    const int32_t count = file.RangeCount();
-    EXPECT_EQ(FailureOf([&] { file.GetRangeName(count + 1); }),
-              "The index \"" + std::to_string(count + 1) + "\" of the property \"RangeName\" is not in the range 1-" +
-                  std::to_string(count));
-    EXPECT_EQ(FailureOf([&] { file.GetRangeSheet(0); }),
-              "The index \"0\" of the property \"RangeSheet\" is not in the range 1-" + std::to_string(count));
 }
 
 }  // namespace

@@ -26,9 +26,10 @@ TEST(BadGlobals, AnExternNameBeforeAnySupBookIsRefused) {
               "Error reading Excel records. File invalid");
 }
 
-TEST(BadGlobals, ReferenceRecordsAreWrittenBackAfterTheDirectoryAsRead) {
-    const Bytes externSheet = {2, 0, 0, 0, 0, 0, 0, 0};
-    const Bytes rest = {1, 0, 0, 0};
+TEST(BadGlobals, ReferenceRecordsAreWrittenAfterTheDirectoryWithTheSheetTableInOneRecord) {
+    // Two entries, the second cut by a CONTINUE record after its first field.
+    const Bytes externSheet = {2, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    const Bytes rest = {0, 0, 0, 0};
     TWorkbookGlobals g;
     LoadGlobals(Cat({Bof(0x0005), Rec(kSupBook, kSupBookData), Rec(kExternName, kExternNameData),
                      Rec(0x0223, kExternNameData), Rec(kSupBook, kSupBookData), Rec(kExternSheet, externSheet),
@@ -36,10 +37,15 @@ TEST(BadGlobals, ReferenceRecordsAreWrittenBackAfterTheDirectoryAsRead) {
                 g);
     const auto records = Split(SaveChecked(g));
     EXPECT_EQ(Ids(records), (std::vector<uint16_t>{0x0809, kBoundSheet, kSupBook, kExternName, 0x0223, kSupBook,
-                                                   kExternSheet, kContinue, 0x00FC, 0x00FF, 0x000A}));
+                                                   kExternSheet, 0x00FC, 0x00FF, 0x000A}));
     EXPECT_EQ(records[3].Data, kExternNameData);
-    EXPECT_EQ(records[6].Data, externSheet);
-    EXPECT_EQ(records[7].Data, rest);
+    EXPECT_EQ(records[6].Data, Cat({externSheet, rest}));
+}
+
+TEST(BadGlobals, ASheetTableRunningPastItsRecordsIsRefused) {
+    EXPECT_EQ(LoadMessage(Cat({Bof(0x0005), Rec(kSupBook, kSupBookData), Rec(kExternSheet, {2, 0, 0, 0, 0, 0, 0, 0}),
+                               Rec(kContinue, {1, 0, 0, 0}), Rec(kBoundSheet, kSheet1), Eof()})),
+              "Error reading record");
 }
 
 TEST(BadGlobals, ABOFInsideTheGlobalsIsRefused) {

@@ -244,8 +244,8 @@ TEST_P(CorpusNames, NamesAreKeptInFileOrderAndFoundByNameAndSheet) {
     for (size_t i = 0; i < peer.size(); ++i) {
         const auto& [sheet, builtIn, text] = peer[i];
         const TNameRecord& r = *book.Globals.Names()[i];
-        EXPECT_EQ(NameRecordSheet(r), sheet) << ToUtf8(text);
-        const WideString stored = NameRecordName(r);
+        EXPECT_EQ(r.RangeSheet(), sheet) << ToUtf8(text);
+        const WideString stored = r.Name();
         int32_t flags = 0;
         if (builtIn) {
             // Built-in names are stored as one character code.
@@ -264,14 +264,14 @@ TEST(CorpusNames, SheetNamesDifferingInCaseBelongToTheirOwnSheets) {
     ASSERT_NO_THROW(LoadBook(WorkbookStream(DataPath("corpus/excel/namesdemo.xls")), book));
     const TWorkbookGlobals& g = book.Globals;
     ASSERT_NE(g.GetName(0, u"LOCALRANGE"), nullptr);
-    EXPECT_EQ(NameRecordName(*g.GetName(0, u"localrange")), u"LocalRange");
-    EXPECT_EQ(NameRecordName(*g.GetName(1, u"LOCALRANGE")), u"localRange");
-    EXPECT_EQ(NameRecordName(*g.GetName(2, u"LocalRange")), u"Localrange");
+    EXPECT_EQ(g.GetName(0, u"localrange")->Name(), u"LocalRange");
+    EXPECT_EQ(g.GetName(1, u"LOCALRANGE")->Name(), u"localRange");
+    EXPECT_EQ(g.GetName(2, u"LocalRange")->Name(), u"Localrange");
     EXPECT_EQ(g.GetName(3, u"LocalRange"), nullptr);
     EXPECT_EQ(g.GetName(-1, u"LocalRange"), nullptr);
     // Upper-casing follows Unicode, not only ASCII.
     ASSERT_NE(g.GetName(-1, u"МОСКВА"), nullptr);
-    EXPECT_EQ(NameRecordName(*g.GetName(-1, u"москва")), u"Москва");
+    EXPECT_EQ(g.GetName(-1, u"москва")->Name(), u"Москва");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CorpusNames,

@@ -116,10 +116,11 @@ public:
             FGrid.SetDefaultRowHeight(RowPixels(FFile.DefaultRowHeight(), FZoom) + FMargins.Y);
             FGrid.SetDefaultColWidth(ColPixels(FFile.DefaultColWidth(), FZoom) + FMargins.X);
         }
-        // ImportImages: the sheet's pictures do not come into the table yet.
-        // The workbook carries its drawing records unread (and writes them
-        // back as they were), so it cannot hand a picture out; the import
-        // takes the sheet's cells and leaves its pictures in the file.
+        // ImportImages, and the comments of ImportCellProperties: the sheet's
+        // pictures and comments do not come into the table yet. Both live in
+        // the drawing records, which the workbook carries unread (and writes
+        // back as they were), so it cannot hand them out; the import takes
+        // the sheet's cells and leaves pictures and comments in the file.
 
         FLastRow = std::min(maxRow, FAt.SheetRow(FGrid.RowCount() - 1));
         FLastCol = std::min(maxCol, FAt.SheetCol(FGrid.ColCount() - 1));
@@ -179,7 +180,6 @@ private:
             std::optional<int32_t> rowFormat;
             const int row = FAt.TableRow(r);
             for (int j = FAt.XlsStartCol; j <= FLastCol; ++j) ImportCell(r, j, FAt.TableCol(j), row, rowFormat);
-            if (FProperties) ImportComments(r, row);
             if (FSettings.OnRow) FSettings.OnRow(rowCount, r - FAt.XlsStartRow);
         }
     }
@@ -403,14 +403,6 @@ private:
         else
             text = PlainValueText(value, settings);
         return text;
-    }
-
-    void ImportComments(int r, int row) {
-        const int count = FFile.GetCommentsCount(r);
-        for (int i = 0; i < count; ++i) {
-            const int j = FFile.GetCommentColumn(r, i);
-            if (j >= FAt.XlsStartCol) FGrid.AddComment(FAt.TableCol(j), row, FFile.GetCommentText(r, i));
-        }
     }
 
     void ImportOutline() {

@@ -317,6 +317,15 @@ public:
 
     // ---- Beyond the file interface ----
 
+    // Defined names (1-based index, the index message outside them): the
+    // sheet a name belongs to (1-based, 0 for a workbook name), its name as
+    // Excel shows it (a built-in name by the name of its code: Print_Area),
+    // and the text of its formula ("='Sheet1'!$A$1:$B$2"; the decoder's
+    // message when it cannot be read).
+    int32_t GetRangeScope(int32_t index);
+    WideString GetRangeShownName(int32_t index);
+    WideString GetRangeFormula(int32_t index);
+
     bool IsFileModified() const noexcept { return FIsFileModified; }
     bool AllowOverwritingFiles() const noexcept { return FAllowOverwritingFiles; }
     void SetAllowOverwritingFiles(bool Value) noexcept { FAllowOverwritingFiles = Value; }

@@ -63,8 +63,10 @@ void TXLSFile::AssignCellValueX2(int32_t aRow, int32_t aCol, const TXlsCellValue
 }
 
 WideString TXLSFile::GetCellFormula(int32_t aRow, int32_t aCol) {
-    const TXlsCellValue v = GetCellValueX(aRow, aCol);
-    if (v.IsFormula) RaiseNotSupportedYet("GetCellFormula of a formula cell");
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return {};
+    const TXlsCellValue v = sheet->Cells().GetValue(aRow - 1, aCol - 1);
+    if (v.IsFormula) return sheet->Cells().CellList().GetFormula(aRow - 1, aCol - 1);
     return PlainValueText(v.Value, UserFormatSettings());
 }
 

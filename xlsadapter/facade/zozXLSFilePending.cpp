@@ -1,5 +1,5 @@
 // The operations of TXLSFile that need engine parts still missing: formula
-// text and parsing, defined-name areas, row and column insertion and
+// parsing (cell formulas and new defined names), row and column insertion and
 // deletion, page breaks, pictures, comment texts, hyperlinks, auto filters,
 // autofit and the clipboard. Each raises "<operation> is not supported yet".
 #include <string>
@@ -22,15 +22,8 @@ void TXLSFile::SetCellFormulaX(int32_t, int32_t, const WideString&, const TVaria
 
 // ---- Defined names ----
 
+// Building a NAME record from a range text needs the formula parser.
 void TXLSFile::AddRange(const TXlsNamedRange&) { RaiseNotSupportedYet("AddRange"); }
-int32_t TXLSFile::GetRangeR1(int32_t) { RaiseNotSupportedYet("GetRangeR1"); }
-int32_t TXLSFile::GetRangeR2(int32_t) { RaiseNotSupportedYet("GetRangeR2"); }
-int32_t TXLSFile::GetRangeC1(int32_t) { RaiseNotSupportedYet("GetRangeC1"); }
-int32_t TXLSFile::GetRangeC2(int32_t) { RaiseNotSupportedYet("GetRangeC2"); }
-void TXLSFile::SetRangeR1(int32_t, int32_t) { RaiseNotSupportedYet("SetRangeR1"); }
-void TXLSFile::SetRangeR2(int32_t, int32_t) { RaiseNotSupportedYet("SetRangeR2"); }
-void TXLSFile::SetRangeC1(int32_t, int32_t) { RaiseNotSupportedYet("SetRangeC1"); }
-void TXLSFile::SetRangeC2(int32_t, int32_t) { RaiseNotSupportedYet("SetRangeC2"); }
 
 // ---- Rows and columns ----
 

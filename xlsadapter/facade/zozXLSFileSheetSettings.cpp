@@ -1,6 +1,5 @@
-// TXLSFile: page, print and window settings of the active sheet, panes, the
-// workbook's options and the defined names it can read.
-#include "zozUXlsNames.h"
+// TXLSFile: page, print and window settings of the active sheet, panes and
+// the workbook's options.
 #include "zozUXlsWorkbook.h"
 #include "zozXLSAdapter.h"
 
@@ -279,23 +278,5 @@ void TXLSFile::SetInvalidateFormulas(bool Value) { FIsFileModified = Value; }
 bool TXLSFile::IsXltTemplate() { return Book().IsXltTemplate(); }
 
 void TXLSFile::SetIsXltTemplate(bool Value) { Book().SetIsXltTemplate(Value); }
-
-// ---- Defined names ----
-
-int32_t TXLSFile::RangeCount() { return static_cast<int32_t>(Book().Globals().Names().Count()); }
-
-WideString TXLSFile::GetRangeName(int32_t index) {
-    const TNameRecordList& names = Book().Globals().Names();
-    if (index < 1 || static_cast<size_t>(index) > names.Count())
-        Raise(Msg::ErrIndexOutOfRange, index, "RangeName", 1, static_cast<int32_t>(names.Count()));
-    return NameRecordName(*names.Items(static_cast<size_t>(index - 1)));
-}
-
-int32_t TXLSFile::GetRangeSheet(int32_t index) {
-    const TNameRecordList& names = Book().Globals().Names();
-    if (index < 1 || static_cast<size_t>(index) > names.Count())
-        Raise(Msg::ErrIndexOutOfRange, index, "RangeSheet", 1, static_cast<int32_t>(names.Count()));
-    return NameRecordSheet(*names.Items(static_cast<size_t>(index - 1))) + 1;
-}
 
 }  // namespace zoz

@@ -1,5 +1,6 @@
 // Formula cells with their cached result, and the records that travel with
-// formulas: shared formulas, array formulas, data tables and defined names.
+// formulas: shared formulas, array formulas and data tables (defined names
+// are zozUXlsNames).
 #pragma once
 
 #include <cstdint>
@@ -28,24 +29,30 @@ private:
     uint32_t FKey = 0;
 };
 
-// ARRAY: the token array of an array formula; follows its FORMULA.
+// ARRAY: the token array of an array formula; follows its FORMULA. First
+// and last row (16 bits each), first and last column (8 bits each), option
+// flags, 4 reserved bytes, the formula length and the tokens.
 class TArrayRecord final : public TRecordClass<TArrayRecord, TBaseRecord> {
 public:
     static constexpr uint16_t kId = 0x0221;
+    static constexpr size_t kOffOptions = 6;
+    static constexpr size_t kOffCce = 12;
+    static constexpr size_t kOffTokens = 14;
     using TRecordClass::TRecordClass;
 };
 
-// TABLE: a data table; follows its FORMULA.
+// TABLE: a data table; follows its FORMULA. First and last row (16 bits
+// each), first and last column (8 bits each), option flags, then the row
+// (16 bits) and column (8 bits) of the first input cell and of the second.
 class TTableRecord final : public TRecordClass<TTableRecord, TBaseRecord> {
 public:
     static constexpr uint16_t kId = 0x0236;
-    using TRecordClass::TRecordClass;
-};
-
-// NAME: a defined name.
-class TNameRecord final : public TRecordClass<TNameRecord, TBaseRecord> {
-public:
-    static constexpr uint16_t kId = 0x0018;
+    static constexpr size_t kOffOptions = 6;
+    static constexpr size_t kOffFirstInputRow = 8;
+    static constexpr size_t kOffFirstInputCol = 10;
+    static constexpr size_t kOffSecondInputRow = 12;
+    static constexpr size_t kOffSecondInputCol = 14;
+    static constexpr uint16_t kOptTwoInputs = 0x0008;
     using TRecordClass::TRecordClass;
 };
 

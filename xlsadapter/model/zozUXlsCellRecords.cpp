@@ -218,10 +218,10 @@ constexpr std::array<TErrorText, 7> kErrorTexts{{
 
 }  // namespace
 
-WideString ErrorCodeText(uint8_t code) {
+WideString ErrorCodeText(uint8_t code, Msg aUnknown) {
     for (const auto& e : kErrorTexts)
         if (e.Code == code) return MsgWide(e.Text);
-    return MsgWide(Msg::TxtErrNull);
+    return MsgWide(aUnknown);
 }
 
 std::optional<uint8_t> ErrorCodeFromText(std::u16string_view text) {

@@ -94,8 +94,9 @@ public:
 // The error values a cell can hold, by their stored code.
 enum class TCellError : uint8_t { Null = 0, Div0 = 7, Value = 15, Ref = 23, Name = 29, Num = 36, NA = 42 };
 
-// The text of a stored error code; unknown codes read as "#NULL!".
-WideString ErrorCodeText(uint8_t code);
+// The text of a stored error code; unknown codes read as the text of
+// aUnknown ("#NULL!" unless told otherwise).
+WideString ErrorCodeText(uint8_t code, Msg aUnknown = Msg::TxtErrNull);
 // The code whose text equals the text exactly, or nothing.
 std::optional<uint8_t> ErrorCodeFromText(std::u16string_view text);
 

@@ -13,6 +13,7 @@
 #include "zozUXlsFormat.h"
 #include "zozUXlsFormula.h"
 #include "zozUXlsHLinks.h"
+#include "zozUXlsNames.h"
 #include "zozUXlsNotes.h"
 #include "zozUXlsOtherRecords.h"
 #include "zozUXlsPageBreaks.h"

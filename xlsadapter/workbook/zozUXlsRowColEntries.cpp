@@ -5,6 +5,8 @@
 #include "zozUXlsFormula.h"
 #include "zozUXlsSST.h"
 #include "zozUXlsSheet.h"
+#include "zozUXlsTokenArray.h"
+#include "zozUXlsWorkbookGlobals.h"
 
 namespace zoz {
 
@@ -210,7 +212,7 @@ uint16_t TCellList::DefaultXF(int32_t Row, int32_t Col) {
     return kDefaultXF;
 }
 
-const TCellRecord* TCellList::FindCell(int32_t Row, int32_t Col) {
+const TCellRecord* TCellList::FindCell(int32_t Row, int32_t Col) const {
     CheckRowAndCol(Row, Col);
     size_t index;
     TCellRecordList* list = RowList(static_cast<size_t>(Row));
@@ -353,6 +355,51 @@ void TCellList::TrimTrailingRows(int32_t Row, bool Added) {
     }
 }
 
+// ---- TCellList: formulas ----
+
+WideString TCellList::GetFormula(int32_t Row, int32_t Col) const {
+    const auto* formula = dynamic_cast<const TFormulaRecord*>(FindCell(Row, Col));
+    if (formula == nullptr) return WideString();
+    return FormulaTokensToText(formula->Data(), TFormulaRecord::kOffTokens + sizeof(uint16_t), *this);
+}
+
+const TFormulaRecord& TCellList::FormulaWithRecords(int32_t Row, int32_t Col) const {
+    if (Row < 0 || static_cast<size_t>(Row) >= Count()) Raise(Msg::ErrInvalidRow, Row);
+    const auto* formula = dynamic_cast<const TFormulaRecord*>(FindCell(Row, Col));
+    if (formula == nullptr) Raise(Msg::ErrSharedFormulaNotFound);
+    return *formula;
+}
+
+std::span<const uint8_t> TCellList::ArrayFormula(int32_t Row, int32_t Col) const {
+    const TArrayRecord* array = FormulaWithRecords(Row, Col).ArrayRecord();
+    if (array == nullptr) Raise(Msg::ErrBadFormula, Row, Col, ptgExp);
+    return array->Data();
+}
+
+std::span<const uint8_t> TCellList::TableFormula(int32_t Row, int32_t Col) const {
+    const TTableRecord* table = FormulaWithRecords(Row, Col).TableRecord();
+    // The same token id as for a missing ARRAY record.
+    if (table == nullptr) Raise(Msg::ErrBadFormula, Row, Col, ptgExp);
+    return table->Data();
+}
+
+const TWorkbookGlobals& TCellList::Globals() const {
+    XlsCheck(FGlobals != nullptr, Msg::ChkReferencesNil);
+    return *FGlobals;
+}
+
+WideString TCellList::GetName(int32_t ExternSheet, int32_t NameIndex) const {
+    const TWorkbookGlobals& globals = Globals();
+    return globals.References().GetName(ExternSheet, NameIndex, globals.Names());
+}
+
+WideString TCellList::GetSheetName(int32_t ExternSheet) const {
+    const TWorkbookGlobals& globals = Globals();
+    return globals.References().GetSheetName(ExternSheet, globals.BoundSheets());
+}
+
+// ---- TCellList: formats ----
+
 void TCellList::SetFormat(int32_t Row, int32_t Col, int32_t XF) {
     CheckRowAndCol(Row, Col);
     size_t index;
@@ -367,6 +414,10 @@ void TCellList::SetFormat(int32_t Row, int32_t Col, int32_t XF) {
 }
 
 // ---- TCells: loading ----
+
+TCells::TCells(TWorkbookGlobals& aGlobals, TColInfoList& aColInfoList)
+    : FCellList(aGlobals.SST(), FRowList, aColInfoList, &aGlobals), FColInfoList(&aColInfoList),
+      FSST(&aGlobals.SST()) {}
 
 bool TCells::AddRaw(uint16_t aId, TByteSpan aData) {
     return !FRawClosed && FRaw.Add(aId, aData, *FSST);

@@ -12,12 +12,15 @@
 #include "zozUXlsBaseRecordLists.h"
 #include "zozUXlsCellRecords.h"
 #include "zozUXlsColInfo.h"
+#include "zozUXlsFormulaText.h"
 #include "zozUXlsRawCells.h"
 
 namespace zoz {
 
 class TSST;
 class TMultipleValueRecord;
+class TFormulaRecord;
+class TWorkbookGlobals;
 
 // ROW (16 bytes): row, first column, last column + 1, height in twips, two
 // reserved words, options, XF.
@@ -180,11 +183,14 @@ public:
 
 // The cells of a sheet, with the ROW records and column descriptions they
 // take their default format from (neither owned). Text cells go to the
-// workbook's shared string table.
-class TCellList : public TBaseRowColList<TCellRecordList> {
+// workbook's shared string table. The formulas of the cells read defined
+// names and sheet references through the workbook globals (not owned); a
+// cell list made without them has none to read.
+class TCellList : public TBaseRowColList<TCellRecordList>, public TFormulaContext {
 public:
-    TCellList(TSST& aSST, TRowRecordList& aRowRecordList, TColInfoList& aColInfoList)
-        : FSST(&aSST), FRowRecordList(&aRowRecordList), FColInfoList(&aColInfoList) {}
+    TCellList(TSST& aSST, TRowRecordList& aRowRecordList, TColInfoList& aColInfoList,
+              const TWorkbookGlobals* aGlobals = nullptr)
+        : FSST(&aSST), FRowRecordList(&aRowRecordList), FColInfoList(&aColInfoList), FGlobals(aGlobals) {}
 
     // Reads a cell; text cells also give their rich-text runs.
     TXlsCellValue GetValueX2(int32_t Row, int32_t Col, std::vector<TRTFRun>& RTFRuns);
@@ -199,9 +205,30 @@ public:
     // The format a new cell takes: the row's, else the column's, else 15.
     uint16_t DefaultXF(int32_t Row, int32_t Col);
 
+    // The text of the formula at Row, Col (0 to 65535 and 0 to 255, else
+    // "Invalid Row (%d)" or "Invalid Column (%d)"); empty for a cell that is
+    // missing or holds no formula.
+    WideString GetFormula(int32_t Row, int32_t Col) const;
+
+    // ---- TFormulaContext ----
+
+    // The data of the ARRAY or TABLE record of the FORMULA at Row (below the
+    // row count, else "Invalid Row (%d)"), Col (0 to 255, else "Invalid
+    // Column (%d)"). A formula without one fails with "Formula at Row %d,
+    // column %d is not supported. Token Id: 0x%2x" (0-based, token 1), a
+    // missing cell or one without formula with "Can't find Shared Formula".
+    std::span<const uint8_t> ArrayFormula(int32_t Row, int32_t Col) const override;
+    std::span<const uint8_t> TableFormula(int32_t Row, int32_t Col) const override;
+    // Through the workbook's sheet references, defined names and sheet directory.
+    WideString GetName(int32_t ExternSheet, int32_t NameIndex) const override;
+    WideString GetSheetName(int32_t ExternSheet) const override;
+
 private:
     // The cell record at Row, Col, or nothing.
-    const TCellRecord* FindCell(int32_t Row, int32_t Col);
+    const TCellRecord* FindCell(int32_t Row, int32_t Col) const;
+    // The FORMULA at Row, Col, for its ARRAY or TABLE record.
+    const TFormulaRecord& FormulaWithRecords(int32_t Row, int32_t Col) const;
+    const TWorkbookGlobals& Globals() const;
     // The record that stands for a value, or nothing.
     std::unique_ptr<TCellRecord> NewRecord(int32_t Row, int32_t Col, const TVariant& aValue, uint16_t aXF,
                                            uint16_t aDefaultXF, std::span<const TRTFRun> RTFRuns,
@@ -220,6 +247,7 @@ private:
     TSST* FSST;
     TRowRecordList* FRowRecordList;
     TColInfoList* FColInfoList;
+    const TWorkbookGlobals* FGlobals;
     TClassMemo<TCellKind, 32> FCellKinds;
 };
 
@@ -229,6 +257,9 @@ public:
     // Rows per block of ROW records followed by their cells.
     static constexpr int32_t kRowBlockSize = 32;
 
+    // The cells of a worksheet of the workbook.
+    TCells(TWorkbookGlobals& aGlobals, TColInfoList& aColInfoList);
+    // A block of cells of no workbook: its formulas have no names or sheet references.
     TCells(TSST& aSST, TColInfoList& aColInfoList)
         : FCellList(aSST, FRowList, aColInfoList), FColInfoList(&aColInfoList), FSST(&aSST) {}
     TCells(const TCells&) = delete;

@@ -238,7 +238,7 @@ void TWorkSheetLoader::Route(std::unique_ptr<TBaseRecord>& aRecord, uint8_t aRou
 // ---- TWorkSheet ----
 
 TWorkSheet::TWorkSheet(TWorkbookGlobals& aWorkbookGlobals)
-    : TSheet(aWorkbookGlobals), FCells(aWorkbookGlobals.SST(), FColumns) {}
+    : TSheet(aWorkbookGlobals), FCells(aWorkbookGlobals, FColumns) {}
 
 TWorkSheet::~TWorkSheet() = default;
 

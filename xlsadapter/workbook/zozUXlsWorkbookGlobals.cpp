@@ -193,6 +193,8 @@ void TWorkbookGlobals::SheetSetOffset(int32_t index, uint32_t Offset) {
 void TWorkbookGlobals::InsertSheets(int32_t /*CopyFrom*/, int32_t BeforeSheet, uint16_t OptionFlags,
                                     std::u16string_view Name, int32_t SheetCount) {
     const size_t before = ToIndex(BeforeSheet);
+    // The references first: a sheet count they cannot hold changes nothing.
+    FReferences.InsertSheets(BeforeSheet, SheetCount);
     for (int32_t i = 0; i < SheetCount; ++i) FBoundSheets.InsertSheet(before, OptionFlags, Name);
 }
 
@@ -201,6 +203,7 @@ void TWorkbookGlobals::DeleteSheets(int32_t SheetIndex, int32_t SheetCount) {
     const size_t first = ToIndex(SheetIndex);
     XlsCheck(first <= FBoundSheets.Count(), Msg::ChkIndexOutOfRange);
     const size_t count = std::min(static_cast<size_t>(std::max(SheetCount, 0)), FBoundSheets.Count() - first);
+    FReferences.InsertSheets(SheetIndex, -static_cast<int32_t>(count));
     for (size_t i = 0; i < count; ++i) FBoundSheets.DeleteSheet(first);
 }
 
@@ -259,7 +262,7 @@ TNameRecord* TWorkbookGlobals::GetName(int32_t sheet, std::u16string_view aName)
     const WideString wanted = UpperCase(aName);
     for (size_t i = FNames.Count(); i-- > 0;) {
         TNameRecord* name = FNames[i];
-        if (NameRecordSheet(*name) == sheet && UpperCase(NameRecordName(*name)) == wanted) return name;
+        if (name->RangeSheet() == sheet && UpperCase(name->Name()) == wanted) return name;
     }
     return nullptr;
 }

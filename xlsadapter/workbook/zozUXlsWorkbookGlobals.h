@@ -54,7 +54,11 @@ public:
 
     TSST& SST() noexcept { return *FSST; }
     TReferences& References() noexcept { return FReferences; }
+    const TReferences& References() const noexcept { return FReferences; }
     TNameRecordList& Names() noexcept { return FNames; }
+    const TNameRecordList& Names() const noexcept { return FNames; }
+    // The sheet directory, which the references take sheet names from.
+    const TBoundSheetList& BoundSheets() const noexcept { return FBoundSheets; }
     TDrawingGroupRecordList& DrawingGroup() noexcept { return FDrawingGroup; }
     TXFRecordList& XF() noexcept { return FXF; }
     TFontRecordList& Fonts() noexcept { return FFonts; }
@@ -80,10 +84,12 @@ public:
     // The stream position of the sheet's BOF, written on save.
     void SheetSetOffset(int32_t index, uint32_t Offset);
     // Inserts SheetCount directory entries at BeforeSheet, named from the root
-    // Name. Each goes in front of the one inserted before it.
+    // Name. Each goes in front of the one inserted before it. The sheet
+    // references move with the sheets.
     void InsertSheets(int32_t CopyFrom, int32_t BeforeSheet, uint16_t OptionFlags, std::u16string_view Name,
                       int32_t SheetCount);
-    // Removes up to SheetCount entries from SheetIndex on. Refused with
+    // Removes up to SheetCount entries from SheetIndex on; references to them
+    // become references to a deleted sheet, later sheets move. Refused with
     // "Can't delete a sheet on a file containing macros" in a workbook with a
     // macro project.
     void DeleteSheets(int32_t SheetIndex, int32_t SheetCount);

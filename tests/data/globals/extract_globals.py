@@ -12,6 +12,10 @@ out (the table is rebuilt on save and checked through the cells):
   order, where the FONT, FORMAT and XF records each appear all together at
   the place of the first record of their kind; BOUNDSHEET; SUPBOOK and
   EXTERNNAME; EXTERNSHEET; NAME; MSODRAWINGGROUP; EOF.
+The entries of every EXTERNSHEET record (with its CONTINUE records) are
+written again as one table: an EXTERNSHEET record of at most 1370 entries
+with the total count, then CONTINUE records of at most 1370 entries each;
+nothing when there are no entries.
 Index records that are never written (DBCELL, INDEX, EXTSST, TABID, RECALCID,
 XCT, CRN, MSODRAWINGSELECTION, chart FONTX) are dropped with their CONTINUE
 records; every other record keeps its CONTINUE records. A WINDOW1 window of
@@ -65,6 +69,27 @@ def units(stream):
     return out
 
 
+ENTRIES_PER_RECORD = 1370
+
+
+def externsheet_table(units):
+    """The EXTERNSHEET entries of these (data, [continue data]) units written
+    as one table."""
+    entries = []
+    for data, conts in units:
+        joined = bytes(data) + b"".join(conts)
+        count = struct.unpack_from("<H", joined, 0)[0]
+        entries += [joined[2 + 6 * i:8 + 6 * i] for i in range(count)]
+    out = b""
+    for first in range(0, len(entries), ENTRIES_PER_RECORD):
+        part = b"".join(entries[first:first + ENTRIES_PER_RECORD])
+        if first == 0:
+            out += record(EXTERNSHEET, struct.pack("<H", len(entries)) + part)
+        else:
+            out += record(CONTINUE, part)
+    return out
+
+
 def saved_globals(stream):
     head, misc, sheets, books, externsheets, names, drawing, tail = [], [], [], [], [], [], [], []
     lists = {FONT: [], FORMAT: [], XF: []}
@@ -92,7 +117,7 @@ def saved_globals(stream):
         elif rid in (SUPBOOK, EXTERNNAME, EXTERNNAME_OLD):
             books.append(unit)
         elif rid == EXTERNSHEET:
-            externsheets.append(unit)
+            externsheets.append((data, conts))
         elif rid == NAME:
             names.append(unit)
         elif rid == DRAWINGGROUP:
@@ -102,7 +127,7 @@ def saved_globals(stream):
     if template:
         head.append(record(TEMPLATE, b""))
     body = [u for group in misc for u in group]
-    return b"".join(head + body + sheets + books + externsheets + names + drawing + tail)
+    return b"".join(head + body + sheets + books + [externsheet_table(externsheets)] + names + drawing + tail)
 
 
 def workbook_stream(path):
