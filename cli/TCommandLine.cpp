@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "zozUCoreMessages.h"
@@ -90,12 +91,163 @@ TReplaceText ReplaceArgument(const std::string& value) {
             TSearchOptions{}};
 }
 
-int SheetArgument(const std::string& value) {
+int SheetArgument(const std::string& command, const std::string& value) {
     int sheet = 0;
     const char* end = value.data() + value.size();
     const auto [ptr, error] = std::from_chars(value.data(), end, sheet);
-    if (error != std::errc() || ptr != end || sheet < 1) throw EUsage("show", "invalid sheet number " + value);
+    if (error != std::errc() || ptr != end || sheet < 1) throw EUsage(command, "invalid sheet number " + value);
     return sheet;
+}
+
+// ---- copy and its edits ----
+
+// An edit option of copy: its name, the form of its value, its help (lines
+// ending with "\n", shown indented below or beside the option) and how its
+// value becomes an edit. The edits run in the order of the command line.
+struct TCopyEditOption {
+    std::string_view Name;
+    std::string_view Value;
+    std::string_view Help;
+    TCopyEdit (*Edit)(const std::string& value);
+};
+
+TCopyEdit SetCellArgument(const std::string& value) {
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos) throw EUsage("copy", "--set needs CELL=TEXT, not " + value);
+    const std::string cell = value.substr(0, equals);
+    const std::optional<TCellAddress> address = CellAddressOf(cell);
+    if (!address) throw EUsage("copy", "invalid cell " + cell + " in --set " + value + " (A1 to IV65536)");
+    return TSetCell{*address, WideArgument("copy", value.substr(equals + 1))};
+}
+
+// The numbers of a --*-rows or --*-cols value, separated by colons: as many
+// as the option's Value names, each a row 1 to 65536 (a column 1 to 256), a
+// count as large.
+template <TLinesEdit::TKind Kind, bool Columns>
+TCopyEdit LinesArgument(const std::string& value) {
+    const std::string option = std::string("--") + (Kind == TLinesEdit::TKind::Insert   ? "insert"
+                                                    : Kind == TLinesEdit::TKind::Delete ? "delete"
+                                                                                        : "copy") +
+                               (Columns ? "-cols" : "-rows");
+    const std::size_t wanted = Kind == TLinesEdit::TKind::Copy ? 4 : 2;
+    const int32_t largest = Columns ? 256 : 65536;
+    const std::string form = Kind == TLinesEdit::TKind::Copy ? "FIRST:LAST:DEST:COUNT"
+                                                             : (Columns ? "COL:COUNT" : "ROW:COUNT");
+    const auto refuse = [&] {
+        return EUsage("copy", option + " needs " + form + ", numbers 1 to " + std::to_string(largest) + ", not " +
+                                  value);
+    };
+    std::vector<int32_t> numbers;
+    for (std::size_t at = 0; numbers.size() < wanted; ++at) {
+        const std::size_t end = std::min(value.find(':', at), value.size());
+        int32_t number = 0;
+        const auto [ptr, error] = std::from_chars(value.data() + at, value.data() + end, number);
+        if (error != std::errc() || ptr != value.data() + end || number < 1 || number > largest) throw refuse();
+        numbers.push_back(number);
+        at = end;
+        if ((at == value.size()) != (numbers.size() == wanted)) throw refuse();
+    }
+    TLinesEdit edit{Kind, Columns};
+    edit.First = numbers[0];
+    edit.Count = numbers.back();
+    if (Kind == TLinesEdit::TKind::Copy) {
+        edit.Last = numbers[1];
+        edit.Dest = numbers[2];
+    }
+    return edit;
+}
+
+constexpr TCopyEditOption CopyEditOptions[] = {
+    {"--set", "CELL=TEXT",
+     "store TEXT in the cell CELL (A1-style, A1 to IV65536) as\n"
+     "the window's Save stores a cell text: a number (12.5,\n"
+     "1,234.5, 1e3), a percentage (12%), a currency amount, TRUE\n"
+     "or FALSE, a date or a time (3/15/2024, 14:30), a formula\n"
+     "when TEXT starts with = (=A1*2), else the text as given;\n"
+     "the cell keeps its format but for the number format that\n"
+     "a percentage, exponent, currency, date or time asks for\n",
+     SetCellArgument},
+    {"--insert-rows", "ROW:COUNT",
+     "insert COUNT empty rows before row ROW; the rows from ROW\n"
+     "on move down with their heights and merged ranges, and the\n"
+     "formulas and names of every sheet follow the cells they\n"
+     "refer to\n",
+     LinesArgument<TLinesEdit::TKind::Insert, false>},
+    {"--delete-rows", "ROW:COUNT",
+     "delete COUNT rows from row ROW on; the rows after them move\n"
+     "up, and references into the deleted rows become #REF!\n",
+     LinesArgument<TLinesEdit::TKind::Delete, false>},
+    {"--copy-rows", "FIRST:LAST:DEST:COUNT",
+     "insert COUNT copies of rows FIRST to LAST (cells, heights,\n"
+     "merged ranges) before row DEST, which may not lie in\n"
+     "FIRST+1 to LAST; the copies' relative references move\n"
+     "with them\n",
+     LinesArgument<TLinesEdit::TKind::Copy, false>},
+    {"--insert-cols", "COL:COUNT",
+     "insert COUNT empty columns before column COL (1 for A), as\n"
+     "--insert-rows does rows; the columns move with their widths\n",
+     LinesArgument<TLinesEdit::TKind::Insert, true>},
+    {"--delete-cols", "COL:COUNT",
+     "delete COUNT columns from column COL on, as --delete-rows\n"
+     "does rows; column widths stay at their column numbers\n",
+     LinesArgument<TLinesEdit::TKind::Delete, true>},
+    {"--copy-cols", "FIRST:LAST:DEST:COUNT",
+     "insert COUNT copies of columns FIRST to LAST before column\n"
+     "DEST, as --copy-rows does rows, their widths included\n",
+     LinesArgument<TLinesEdit::TKind::Copy, true>},
+};
+
+constexpr std::size_t HelpColumn = 19;  // where the options' texts start
+constexpr std::size_t HelpWidth = 80;
+
+// The help of an option: its name and value, then its help lines, each
+// starting in HelpColumn.
+std::string OptionHelp(std::string_view option, std::string_view help) {
+    std::string text = "  " + std::string(option);
+    text += text.size() < HelpColumn - 1 ? std::string(HelpColumn - text.size(), ' ')
+                                         : "\n" + std::string(HelpColumn, ' ');
+    for (std::size_t at = 0; at < help.size();) {
+        const std::size_t end = help.find('\n', at);
+        if (at > 0) text += std::string(HelpColumn, ' ');
+        text += help.substr(at, end - at);
+        text += '\n';
+        at = end + 1;
+    }
+    return text;
+}
+
+// Words joined by blanks, in lines of at most HelpWidth characters; the
+// lines after the first start with indent blanks.
+std::string Wrapped(const std::vector<std::string>& words, std::size_t indent) {
+    std::string text, line;
+    for (const std::string& word : words) {
+        if (!line.empty() && line.size() + 1 + word.size() > HelpWidth) {
+            text += line + "\n";
+            line = std::string(indent, ' ');
+        } else if (!line.empty()) {
+            line += ' ';
+        }
+        line += word;
+    }
+    return text + line + "\n";
+}
+
+TCommand ParseCopy(std::span<const std::string> args) {
+    if (AsksForHelp(args)) return THelp{CopyHelp()};
+    TCopyJob job;
+    std::vector<TOption> options = {
+        {"--sheet", true, [&](const std::string& v) { job.Sheet = SheetArgument("copy", v); }},
+        {"--force", false, [&](const std::string&) { job.Force = true; }},
+    };
+    for (const TCopyEditOption& edit : CopyEditOptions)
+        options.push_back({edit.Name, true, [&job, &edit](const std::string& v) {
+                               job.Edits.push_back({std::string(edit.Name) + " " + v, edit.Edit(v)});
+                           }});
+    const std::vector<std::string> files = ReadArguments("copy", args, options);
+    ExpectArguments("copy", files, 2, files.empty() ? "IN.xls and OUT.xls" : "OUT.xls");
+    job.Input = WideArgument("copy", files[0]);
+    job.Output = WideArgument("copy", files[1]);
+    return job;
 }
 
 TCommand ParseConvert(std::span<const std::string> args) {
@@ -123,7 +275,7 @@ TCommand ParseShow(std::span<const std::string> args) {
     if (AsksForHelp(args)) return THelp{ShowHelp()};
     TShowJob job;
     const TOption options[] = {
-        {"--sheet", true, [&](const std::string& v) { job.Sheet = SheetArgument(v); }},
+        {"--sheet", true, [&](const std::string& v) { job.Sheet = SheetArgument("show", v); }},
         {"--formulas", false, [&](const std::string&) { job.Formulas = true; }},
     };
     const std::vector<std::string> files = ReadArguments("show", args, options);
@@ -149,6 +301,7 @@ TCommand ParseCommandLine(std::span<const std::string> args) {
     if (command == "convert") return ParseConvert(rest);
     if (command == "show") return ParseShow(rest);
     if (command == "inspect") return ParseInspect(rest);
+    if (command == "copy") return ParseCopy(rest);
     throw EUsage("", "unknown command " + command);
 }
 
@@ -162,6 +315,7 @@ std::string ToolHelp() {
            "  convert IN.xls OUT.xls   convert a workbook and save the load table\n"
            "  show IN.xls              print the table a workbook loads as\n"
            "  inspect IN.xls           print what the engine reads of a workbook, as JSON\n"
+           "  copy IN.xls OUT.xls      save a workbook under another name, one sheet edited\n"
            "\n"
            "Run '" +
            ProgramName +
@@ -252,6 +406,44 @@ std::string InspectHelp() {
            "MESSAGE on standard error), 2 on a wrong command line.\n"
            "\n"
            "  --help     show this text\n";
+}
+
+std::string CopyHelp() {
+    std::vector<std::string> usage = {std::string("Usage: ") + ProgramName + " copy IN.xls OUT.xls", "[--sheet N]"};
+    for (const TCopyEditOption& edit : CopyEditOptions)
+        usage.push_back("[" + std::string(edit.Name) + " " + std::string(edit.Value) + "]...");
+    usage.push_back("[--force]");
+    std::string text = Wrapped(usage, std::string("Usage: ").size() + std::string(ProgramName).size() + 1);
+    text +=
+        "Opens IN.xls, edits one of its sheets, and saves the whole workbook as\n"
+        "OUT.xls: every sheet, format, name, picture and other record the\n"
+        "engine keeps, and, with nothing to change, the results the file stores for its\n"
+        "formulas. The edits run in the order given. OUT.xls is written to a temporary\n"
+        "file beside it first, which takes its name only once it is complete; OUT.xls\n"
+        "may name IN.xls itself (with --force), as IN.xls is read whole first. A\n"
+        "workbook that opens on a hidden sheet is saved opening on its first visible\n"
+        "sheet, as the engine saves no other.\n"
+        "\n";
+    text += OptionHelp("--sheet N", "the sheet the edits change, 1 for the first (the default)\n");
+    for (const TCopyEditOption& edit : CopyEditOptions)
+        text += OptionHelp(std::string(edit.Name) + " " + std::string(edit.Value), edit.Help);
+    text += OptionHelp("--force", "replace OUT.xls when it exists (otherwise it is left alone)\n");
+    text += OptionHelp("--help", "show this text\n");
+    text +=
+        "\n"
+        "--set reads numbers, dates, times and currency amounts with the settings of\n"
+        "the locale the environment selects (LC_ALL, else LC_NUMERIC, LC_TIME and\n"
+        "LC_MONETARY, else LANG), as the window reads them; a locale that cannot be\n"
+        "loaded gives the en-US settings. In the C and C.UTF-8 locales: a decimal point\n"
+        "and a comma between thousands (1,234.5); dates month first (3/15/2024,\n"
+        "3/15/24, 3/15 in this year, also 2024-03-15), stored with the format mm/dd/yy;\n"
+        "times as 14:30, 14:30:15 or 2:30 PM; no currency symbol, so $5 stays a text.\n"
+        "LC_ALL=C.UTF-8 gives the same results on every machine.\n"
+        "\n"
+        "Exit status: 0 on success; 1 when IN.xls cannot be read, has no such sheet or\n"
+        "an edit fails (tower2pad-cli: IN.xls: MESSAGE on standard error), or OUT.xls\n"
+        "cannot be written (tower2pad-cli: OUT.xls: MESSAGE); 2 on a wrong command line.\n";
+    return text;
 }
 
 }  // namespace tower2pad::cli

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TConversion.h"
+#include "TCopyJob.h"
 #include "TTextReplace.h"
 
 namespace tower2pad::cli {
@@ -51,12 +52,14 @@ struct TInspectJob {
     std::u16string Input;
 };
 
+// `copy IN OUT` is TCopyJob (TCopyJob.h).
+
 // `--help`, on the tool or on a command: Text is what to print.
 struct THelp {
     std::string Text;
 };
 
-using TCommand = std::variant<THelp, TConvertJob, TShowJob, TInspectJob>;
+using TCommand = std::variant<THelp, TConvertJob, TShowJob, TInspectJob, TCopyJob>;
 
 // The command named by the arguments after the program name; raises
 // EUsage for anything else.
@@ -66,5 +69,6 @@ std::string ToolHelp();
 std::string ConvertHelp();
 std::string ShowHelp();
 std::string InspectHelp();
+std::string CopyHelp();
 
 }  // namespace tower2pad::cli

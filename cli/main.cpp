@@ -6,6 +6,7 @@
 
 #include "TBatchJobs.h"
 #include "TCommandLine.h"
+#include "TCopyJob.h"
 #include "TInspect.h"
 #include "zozUCoreMessages.h"
 
@@ -30,6 +31,9 @@ int Run(const TCommand& command) {
         if (Print(stdout, help->Text)) return ExitSuccess;
     } else if (const auto* convert = std::get_if<TConvertJob>(&command)) {
         RunConvert(*convert, workbooks);
+        return ExitSuccess;
+    } else if (const auto* copy = std::get_if<TCopyJob>(&command)) {
+        RunCopy(*copy);
         return ExitSuccess;
     } else if (const auto* show = std::get_if<TShowJob>(&command)) {
         if (Print(stdout, zoz::ToUtf8(ShowText(*show, workbooks)))) return ExitSuccess;

@@ -1,6 +1,6 @@
 // Shared pieces of the bridge tests: the program's two tables, a bridge set
 // up as the program sets it, scratch folders, LibreOffice's display texts
-// and python3-xlrd's reading of a written file.
+// and python3-xlrd's reading of a written file and its formulas.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,23 @@ inline minijson::Value ReadWithXlrd(const std::string& file) {
     return minijson::Parse(run.Output);
 }
 
+// python3-xlrd's text of each FORMULA record of the file, by "sheet row
+// col" (0-based; see tests/workbook/xlrd_formulas.py).
+inline std::map<std::string, std::string> FormulasReadByXlrd(const std::string& file) {
+    const std::string script = std::string(TEST_DATA_DIR) + "/../workbook/xlrd_formulas.py";
+    const TCommandResult run = RunCommand(std::string(PEER_PYTHON) + " '" + script + "' '" + file + "'");
+    if (run.Status != 0) throw std::runtime_error("xlrd refused " + file);
+    std::map<std::string, std::string> texts;
+    std::istringstream lines(run.Output);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, '\t');) fields.push_back(field);
+        if (fields.size() == 4) texts[fields[0] + " " + fields[1] + " " + fields[2]] = fields[3];
+    }
+    return texts;
+}
+
 // The xlrd cell [row, col, type, value, xf] at a place, or nullptr.
 inline const minijson::Value* XlrdCell(const minijson::Value& sheet, int row, int col) {
     for (const minijson::Value& cell : sheet["cells"].Items)
@@ -111,6 +129,7 @@ constexpr int kXlText = 1;
 constexpr int kXlNumber = 2;
 constexpr int kXlDate = 3;
 constexpr int kXlBoolean = 4;
+constexpr int kXlError = 5;
 constexpr int kXlBlank = 6;
 
 // Settings with a comma as the decimal separator and a full stop as the

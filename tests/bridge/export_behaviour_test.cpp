@@ -1,6 +1,7 @@
 // The export's choice of file and sheet, the overwrite question, and the
 // options that shape what a table becomes in a sheet.
 #include "BridgeTestSupport.h"
+#include "SpreadsheetPeers.h"
 #include "zozGridColorMatch.h"
 
 using namespace bridge_test;
@@ -51,6 +52,70 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(ExportTest, FormulaTextsBecomeFormulasThatASpreadsheetComputes) {
+    Fill(Table, u"n");  // A2:A6 n1 to n5, B2:B6 10 to 50
+    Table.SetCells(2, 1, u"=B2*2");
+    Table.SetCells(2, 2, u"=SUM(B2:B6)");
+    Table.SetCells(2, 3, u"=IF(B4>25,\"big\",\"small\")");
+    Table.SetCells(2, 4, u"=A5&\" kN\"");
+    Table.SetCells(3, 1, u"=ROUND(B6/3, 2)");
+    TBoundBridge bridge(Table);
+    ASSERT_TRUE(bridge.IO.XLSExport(Scratch.WidePath("formulas.xls")));
+    const std::string file = Scratch.Path("formulas.xls");
+
+    const std::map<std::string, std::string> xlrd = FormulasReadByXlrd(file);
+    EXPECT_EQ(xlrd, (std::map<std::string, std::string>{{"0 1 2", "B2*2.0"},
+                                                        {"0 2 2", "SUM(B2:B6)"},
+                                                        {"0 3 2", "IF(B4>25.0,\"big\",\"small\")"},
+                                                        {"0 4 2", "A5&\" kN\""},
+                                                        {"0 1 3", "ROUND(B6/3.0,2.0)"}}));
+    // With the format the table gives the cell, like any other cell.
+    const minijson::Value book = ReadWithXlrd(file);
+    const minijson::Value& formula = *XlrdCell(book["sheets"][0], 1, 2);
+    const minijson::Value& number = *XlrdCell(book["sheets"][0], 1, 1);
+    EXPECT_EQ(formula[2].Number, kXlError) << "no result until the file is computed";
+    EXPECT_EQ(formula[4].Number, number[4].Number);
+
+    const testsupport::TShownGrid computed = testsupport::RecalculatedByGnumeric(file).at("Sheet1");
+    EXPECT_EQ(testsupport::Shown(computed, 1, 2), "20");
+    EXPECT_EQ(testsupport::Shown(computed, 2, 2), "150");
+    EXPECT_EQ(testsupport::Shown(computed, 3, 2), "big");
+    EXPECT_EQ(testsupport::Shown(computed, 4, 2), "n4 kN");
+    EXPECT_EQ(testsupport::Shown(computed, 1, 3), "16.67");
+}
+
+TEST_F(ExportTest, AFormulaThatDoesNotParseFailsTheExportAndLeavesTheOldFile) {
+    const std::string path = Scratch.Path("old.xls");
+    MakeOldWorkbook(path);
+    const std::string before = ReadBytes(path);
+    Fill(Table, u"n");
+    Table.SetCells(2, 3, u"=SUM(B2:B6");
+    TBoundBridge bridge(Table);
+    bridge.IO.OnOverwriteQuestion = [](const std::u16string&) { return true; };
+    std::string failure;
+    try {
+        bridge.IO.XLSExport(zoz::FromUtf8(path));
+    } catch (const zoz::Exception& e) {
+        failure = e.Message();
+    }
+    EXPECT_EQ(failure, "Unexpected end of formula: \"=SUM(B2:B6\"");
+    EXPECT_EQ(ReadBytes(path), before);
+    // "=" alone goes to the parser too.
+    Table.SetCells(2, 3, u"=");
+    try {
+        bridge.IO.XLSExport(zoz::FromUtf8(path));
+        failure.clear();
+    } catch (const zoz::Exception& e) {
+        failure = e.Message();
+    }
+    EXPECT_EQ(failure, "Unexpected end of formula: \"=\"");
+    EXPECT_EQ(ReadBytes(path), before);
+    // Without formulas in the export, the same text is a text.
+    bridge.IO.Options.ExportFormulas = false;
+    ASSERT_TRUE(bridge.IO.XLSExport(zoz::FromUtf8(path)));
+    EXPECT_EQ(Text(ReadWithXlrd(path)["sheets"][0], 3, 2), u"=");
+}
 
 TEST_F(ExportTest, RefusingTheOverwriteQuestionLeavesTheFile) {
     const std::string path = Scratch.Path("old.xls");
@@ -333,6 +398,24 @@ TEST_F(ExportTest, PageSetupFollowsTheTable) {
     EXPECT_EQ(file.PageFooter(), u"&R&8&\"Tahoma,Bold\"Page &P&N ");
     EXPECT_TRUE(file.ShowGridLines());
     file.Disconnect();
+}
+
+TEST_F(ExportTest, RepeatedHeaderRowsAndColumnsBecomeThePrintTitlesOfTheSheet) {
+    TCellTable table(OutputShape());  // 3 header rows, 1 header column
+    tower2pad::TCellTableGrid grid(table);
+    grid.Printing.RepeatFixedRows = true;
+    grid.Printing.RepeatFixedCols = true;
+    zoz::TGridExcelIO io;
+    tower2pad::ApplyProgramSettings(io);
+    io.SetCellGrid(&grid);
+    ASSERT_TRUE(io.XLSExport(Scratch.WidePath("titles.xls")));
+    const std::string script = std::string(TEST_DATA_DIR) + "/../formulas/xlrd_references.py";
+    const TCommandResult run =
+        RunCommand(std::string(PEER_PYTHON) + " '" + script + "' '" + Scratch.Path("titles.xls") + "'");
+    ASSERT_EQ(run.Status, 0);
+    // The name of the first sheet (scope 0), with every reference on it.
+    EXPECT_NE(run.Output.find("name 0 Print_Titles Sheet1!$A$1:$IV$3,Sheet1!$A$1:$A$65536\n"), std::string::npos)
+        << run.Output;
 }
 
 TEST(PaletteMatcher, MatchesExactlyOrNearestAndNeverTheLastEntry) {

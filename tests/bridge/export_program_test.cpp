@@ -99,8 +99,9 @@ TEST_F(ProgramExport, TextsBecomeTypedValues) {
     EXPECT_EQ(Cell(4, 2)[3].Number, 1234.5);  // correctly grouped thousands
     EXPECT_EQ(Cell(4, 3)[3].Text, u"*");
     EXPECT_EQ(Cell(4, 0)[3].Text, u"|-");
-    EXPECT_EQ(Cell(4, 4)[2].Number, kXlText);  // formulas are kept as their text
-    EXPECT_EQ(Cell(4, 4)[3].Text, u"=A1+1");
+    // A formula, its result left to be computed when the file is opened.
+    EXPECT_EQ(Cell(4, 4)[2].Number, kXlError);
+    EXPECT_EQ(FormulasReadByXlrd(Scratch.Path("loads.xls")).at("0 4 4"), "A1+1.0");
     EXPECT_EQ(Cell(0, 0)[3].Text, u"Възел");
     // Empty cells are written as blank cells with the format the table gives them.
     EXPECT_EQ(Cell(2, 3)[2].Number, kXlBlank);
@@ -145,10 +146,18 @@ TEST_F(ProgramExport, TheEnginesOwnImportReadsTheTableBack) {
     const std::vector<std::pair<std::pair<int, int>, std::u16string>> expected = {
         {{0, 0}, u"Възел"}, {{1, 1}, u"[kN]"},  {{0, 3}, u"138"},     {{1, 3}, u"12,5"},
         {{2, 3}, u"12%"},   {{3, 3}, u"TRUE"},  {{4, 3}, u"12.30"},   {{5, 3}, u"A\r\nB"},
-        {{1, 4}, u"-59,75"}, {{2, 4}, u"1234,5"}, {{4, 4}, u"=A1+1"}, {{9, 199}, u""},
+        {{1, 4}, u"-59,75"}, {{2, 4}, u"1234,5"}, {{9, 199}, u""},
+        // A formula shows its stored result, which the save leaves to be computed.
+        {{4, 4}, u"#NULL!"},
     };
     for (const auto& [at, text] : expected)
         EXPECT_EQ(input.Cells(at.first, at.second), text) << at.first << "," << at.second;
+    // Imported with the formulas, it shows its formula.
+    TCellTable formulas(InputShape());
+    TBoundBridge withFormulas(formulas);
+    withFormulas.IO.Options.ImportCellProperties = true;
+    withFormulas.IO.XLSImport(Scratch.WidePath("loads.xls"));
+    EXPECT_EQ(formulas.Cells(4, 4), u"=A1+1");
     // Sizes come back as the table had them.
     EXPECT_EQ(input.ColWidths(3), 64);
     EXPECT_EQ(input.RowHeights(3), 22);

@@ -170,6 +170,8 @@ TEST(FormulaCompanions, ArrayAndTableRecordsTravelWithTheirFormula) {
     const Bytes formula = Rec(0x0006, FormulaData(0, 0, Result(0, 0), 0x0002));
     const Bytes array = Rec(0x0221, Cat({W({0, 1}), {0, 0}, W({0}), D(0), W({3}), kTokens}));
     const Bytes table = Rec(0x0236, W({0, 1, 0, 0, 2, 0, 3, 0}));
+    // A loaded TABLE is marked to be calculated always and on load.
+    const Bytes tableLoaded = Rec(0x0236, W({0, 1, 0, 0x0003, 2, 0, 3, 0}));
     const Bytes string = Rec(0x0207, StringData(u"r"));
     TCellBlock block;
     block.Load(Cat({formula, array, string}));
@@ -181,7 +183,7 @@ TEST(FormulaCompanions, ArrayAndTableRecordsTravelWithTheirFormula) {
 
     f->SetTableOrArray(CreateRecord(0x0236, Bytes(table.begin() + 4, table.end())));
     f->SetTableOrArray(CreateRecord(0x0221, Bytes(array.begin() + 4, array.end())));  // replaces the first
-    const Bytes withBoth = Cat({formula, array, table, string});
+    const Bytes withBoth = Cat({formula, array, tableLoaded, string});
     EXPECT_EQ(SaveChecked(*f), withBoth);
     auto copy = f->CopyTo();
     EXPECT_EQ(SaveChecked(*copy), withBoth);

@@ -34,13 +34,17 @@ TEST(CliHelp, TheToolAndEachCommandExplainThemselvesOnStandardOutput) {
     } cases[] = {
         {{"--help"},
          "Usage: tower2pad-cli COMMAND",
-         {"convert IN.xls OUT.xls", "show IN.xls", "inspect IN.xls", "Exit status"}},
+         {"convert IN.xls OUT.xls", "show IN.xls", "inspect IN.xls", "copy IN.xls OUT.xls", "Exit status"}},
         {{"convert", "--help"},
          "Usage: tower2pad-cli convert IN.xls OUT.xls",
          {"--layout Y|X", "--sort", "--clean", "--replace FIND=REPLACEMENT", "--force",
           "Pad Expert - Y-[N=R3][Mx=M3][My=M2][Qx=R2][Qy=R1]", "Pad Expert - X-[N=R3][Mx=M2][My=M3][Qx=R1][Qy=R2]"}},
         {{"convert", "in.xls", "--bogus", "--help"}, "Usage: tower2pad-cli convert", {}},
         {{"show", "--help"}, "Usage: tower2pad-cli show IN.xls [--sheet N] [--formulas]", {"CR LF", "--formulas"}},
+        {{"copy", "--help"},
+         "Usage: tower2pad-cli copy IN.xls OUT.xls [--sheet N] [--set CELL=TEXT]...",
+         {"--force", "A1 to IV65536", "12%", "3/15/2024", "=A1*2", "LC_ALL", "C.UTF-8", "mm/dd/yy", "hidden sheet",
+          "temporary", "Exit status"}},
         {{"inspect", "--help"},
          "Usage: tower2pad-cli inspect IN.xls",
          {"\"sheets\"", "\"names\"", "visible", "hidden", "very hidden", "worksheet", "chart sheet", "rows", "cols",
@@ -85,6 +89,25 @@ TEST(CliUsage, AWrongCommandLineExitsWithTwoAndTouchesNoFile) {
         {{"show", Reactions, "--force"}, "unknown option --force", "tower2pad-cli show --help"},
         {{"show", Reactions, "--formulas=yes"}, "option --formulas takes no value", "tower2pad-cli show --help"},
         {{"inspect"}, "missing IN.xls", "tower2pad-cli inspect --help"},
+        {{"copy"}, "missing IN.xls and OUT.xls", "tower2pad-cli copy --help"},
+        {{"copy", Reactions}, "missing OUT.xls", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "extra.xls"}, "unexpected argument extra.xls", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--sheet", "0"}, "invalid sheet number 0", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set"}, "option --set needs a value", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set", "B2"}, "--set needs CELL=TEXT, not B2", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set", "=12"}, "invalid cell  in --set =12", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set", "B0=1"}, "invalid cell B0 in --set B0=1", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set", "B01=1"}, "invalid cell B01", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set", "B65537=1"}, "invalid cell B65537", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set", "IW1=1"}, "invalid cell IW1", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set", "AAA1=1"}, "invalid cell AAA1", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set", "$B$2=1"}, "invalid cell $B$2", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set", "B=1"}, "invalid cell B in", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set", "12=1"}, "invalid cell 12 in", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set", "B2 =1"}, "invalid cell B2  in", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--set", "B2=\xff"}, "not valid UTF-8", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--layout", "Y"}, "unknown option --layout", "tower2pad-cli copy --help"},
+        {{"copy", Reactions, out, "--force=yes"}, "option --force takes no value", "tower2pad-cli copy --help"},
         {{"inspect", Reactions, out}, "unexpected argument", "tower2pad-cli inspect --help"},
         {{"inspect", Reactions, "--sheet", "1"}, "unknown option --sheet", "tower2pad-cli inspect --help"},
         {{"inspect", "in\xff.xls"}, "not valid UTF-8", "tower2pad-cli inspect --help"},
@@ -125,6 +148,11 @@ TEST(CliFailures, AFileThatCannotBeLoadedExitsWithOneNamingTheFile) {
         EXPECT_EQ(convert.Status, 1);
         EXPECT_EQ(convert.Out, "");
         EXPECT_EQ(convert.Err, expected);
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.Path("")));
+        const TRun copy = RunCli({"copy", c.In, out, "--set", "A1=1"});
+        EXPECT_EQ(copy.Status, 1);
+        EXPECT_EQ(copy.Out, "");
+        EXPECT_EQ(copy.Err, expected);
         EXPECT_TRUE(std::filesystem::is_empty(scratch.Path("")));
         for (const char* command : {"show", "inspect"}) {
             const TRun run = RunCli({command, c.In});
@@ -176,11 +204,13 @@ TEST(CliFailures, AnOutputThatCannotBeWrittenExitsWithOneNamingIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Out);
-        const TRun run = RunCli({"convert", Reactions, c.Out});
-        EXPECT_EQ(run.Status, 1);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(run.Err, "tower2pad-cli: " + c.Out + ": " + c.Message + "\n");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path("")), {}), 1);
-        EXPECT_EQ(ReadBytes(scratch.Path("plain")), "a file, not a folder");
+        for (const std::string command : {"convert", "copy"}) {
+            const TRun run = RunCli({command, Reactions, c.Out});
+            EXPECT_EQ(run.Status, 1) << command;
+            EXPECT_EQ(run.Out, "") << command;
+            EXPECT_EQ(run.Err, "tower2pad-cli: " + c.Out + ": " + c.Message + "\n") << command;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path("")), {}), 1) << command;
+            EXPECT_EQ(ReadBytes(scratch.Path("plain")), "a file, not a folder");
+        }
     }
 }

@@ -89,6 +89,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "corpus/excel/namesdemo.xls", "corpus/excel/Chart1.xls", "corpus/poi/TwoSheetsOneHidden.xls"),
     testsupport::TFixtureTestName());
 
+// deaths.xls: on each of its two sheets ten cells share one formula.
+TEST(InspectFormulas, EveryCellOfASharedFormulaIsListedWithItsOwnFormula) {
+    const Value book = Inspect(DataPath("corpus/excel/deaths.xls"));
+    ASSERT_EQ(book["sheets"].Items.size(), 2u);
+    for (const Value& sheet : book["sheets"].Items) {
+        SCOPED_TRACE(Narrow(sheet["name"].Text));
+        ASSERT_EQ(sheet["formulas"].Items.size(), 10u);
+        for (int row = 5; row <= 14; ++row) {
+            const Value& f = sheet["formulas"][static_cast<size_t>(row - 5)];
+            const std::u16string r = Wide(std::to_string(row + 1));
+            EXPECT_EQ(f["cell"].Text, CellName(row, 2));
+            ASSERT_TRUE(f.Has("formula")) << Narrow(f["error"].Text);
+            EXPECT_EQ(f["formula"].Text, u"=DATEDIF(E" + r + u",F" + r + u",\"y\")");
+        }
+    }
+}
+
 TEST(InspectSheets, HiddenAndChartSheetsAreListedInTheirPlace) {
     const Value hidden = Inspect(DataPath("corpus/poi/TwoSheetsOneHidden.xls"));
     ASSERT_EQ(hidden["sheets"].Items.size(), 2u);
@@ -134,7 +151,8 @@ TEST(InspectFormulas, EveryFormulaOfTheXlwtWorkbookAsItsManifestWritesIt) {
 
 class InspectNamesWorkbook : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(InspectNamesWorkbook, ArrayFormulasInBracesAndTheNamesAsXlrdReadsThem) {
+// Every cell of a shared formula is listed with its own formula.
+TEST_P(InspectNamesWorkbook, ArrayFormulasInBracesSharedOnesPerCellAndTheNamesAsXlrdReadsThem) {
     const auto manifest = Manifest(GetParam());
     const Value book = Inspect(DataPath("corpus/formulas/" + GetParam() + ".xls"));
     int arrays = 0;
@@ -144,9 +162,12 @@ TEST_P(InspectNamesWorkbook, ArrayFormulasInBracesAndTheNamesAsXlrdReadsThem) {
             const std::pair<std::u16string, std::u16string> at{sheet["name"].Text, f["cell"].Text};
             listed.insert(at);
             ASSERT_TRUE(manifest.contains(at)) << Narrow(at.second);
-            if (!manifest.at(at).starts_with(u"{")) continue;
+            ASSERT_TRUE(f.Has("formula")) << Narrow(at.second) << ": " << Narrow(f["error"].Text);
+            if (!manifest.at(at).starts_with(u"{")) {
+                EXPECT_EQ(Respelled(f["formula"].Text), Respelled(manifest.at(at))) << Narrow(at.second);
+                continue;
+            }
             ++arrays;
-            ASSERT_TRUE(f.Has("formula")) << Narrow(f["error"].Text);
             EXPECT_EQ(f["formula"].Text, manifest.at(at)) << Narrow(at.second);
         }
     }

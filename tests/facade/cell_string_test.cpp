@@ -22,7 +22,7 @@ double Serial(int y, unsigned m, unsigned d) {
     return static_cast<double>((date - epoch).count());
 }
 
-enum class TKind { Number, Boolean, Date, Text, Empty };
+enum class TKind { Number, Boolean, Date, Text, Formula, Empty };
 
 struct TCase {
     const char16_t* Text;
@@ -44,6 +44,10 @@ void ExpectStored(TXLSFile& file, int32_t row, const TCase& c) {
             break;
         case TKind::Boolean: EXPECT_EQ(v.Value, TVariant::FromBoolean(c.Number != 0)) << what; break;
         case TKind::Text: EXPECT_EQ(v.Value, TVariant::FromString(c.Text)) << what; break;
+        case TKind::Formula:
+            EXPECT_TRUE(v.IsFormula) << what;
+            EXPECT_EQ(file.GetCellFormula(row, 2), c.Text);
+            break;
         case TKind::Empty: EXPECT_TRUE(v.Value.IsEmpty()) << what; break;
     }
     if (c.Kind != TKind::Empty) {
@@ -96,8 +100,7 @@ TEST(SetCellString, UnderEnUs) {
                  {u"2/30/2024", TKind::Text, 0, kGeneral},
                  {u"25:00", TKind::Text, 0, kGeneral},
                  {u"  hello  ", TKind::Text, 0, kGeneral},
-                 {u"=A1+1", TKind::Text, 0, kGeneral},
-                 {u"=", TKind::Text, 0, kGeneral},
+                 {u"=A1+1", TKind::Formula, 0, kGeneral},  // "=" alone: CellFormulas in formula_writing_test
                  {u"%", TKind::Text, 0, kGeneral},
                  {u"1e", TKind::Text, 0, kGeneral},
                  {u"", TKind::Empty, 0, kGeneral},

@@ -404,6 +404,11 @@ TEST_F(ChartSheetActive, ChangesDoNothing) {
     F.SetColumnWidth(1, 500);
     F.MergeCells(1, 1, 2, 2);
     F.SetCellFormat(1, 1, 15);
+    F.InsertAndCopyRows(1, 1, 2, 3, false);
+    F.InsertAndCopyCols(1, 1, 2, 3, false);
+    F.DeleteRows(1, 1);
+    F.DeleteCols(1, 1);
+    F.DeleteMarkedRows(u"");
     EXPECT_FALSE(F.IsFileModified());
     F.SetActiveSheet(1);
     EXPECT_EQ(F.GetCellValue(1, 1), TVariant::FromDouble(0)) << "the worksheet is untouched";

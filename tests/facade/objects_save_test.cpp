@@ -1,4 +1,4 @@
-// The sheet objects a workbook carries without reading them: a workbook with
+// The sheet objects of a workbook opened and saved unchanged: a workbook with
 // pictures, comments, hyperlinks, manual page breaks and conditional formats
 // that is opened and saved through the workbook file writes its drawing group,
 // each sheet's drawing records (MSODRAWING with the OBJ, TXO and IMDATA

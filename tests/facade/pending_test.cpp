@@ -1,6 +1,6 @@
-// What the workbook file tells of comments and pictures while the drawing
-// records are carried unread, and the operations that say they are not
-// supported yet.
+// What the workbook file tells of comments while their texts are not read,
+// of the pictures of workbooks that hold them or not, and the operations
+// that say they are not supported yet.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -42,28 +42,6 @@ TEST(Pictures, AWorkbookWithoutStoredPicturesHasNone) {
     }
 }
 
-// A drawing group whose picture store counts one picture, and a sheet drawing.
-Bytes DrawingGroupWithOnePicture() {
-    const Bytes bse = Cat({test::W({0x0002, 0xF007}), test::W({0, 0})});
-    const Bytes bstore = Cat({test::W({0x001F, 0xF001}), test::W({static_cast<uint16_t>(bse.size()), 0}), bse});
-    const Bytes dgg = Cat({test::W({0x000F, 0xF000}), test::W({static_cast<uint16_t>(bstore.size()), 0}), bstore});
-    return Rec(0x00EB, dgg);
-}
-
-// Stored pictures cannot be counted before the drawing records are read;
-// the sheet that holds them is not refused for it.
-TEST(Pictures, StoredPicturesCannotBeCountedYetButTheirSheetOpens) {
-    const Bytes sheet = Cat({Bof(0x0010), Rec(0x00EC, Cat({test::W({0x000F, 0xF002}), test::W({0, 0})})), Eof()});
-    Bytes globals = Globals({{"Pictures", 0}});
-    // The drawing group goes before the globals' EOF.
-    globals.resize(globals.size() - 4);
-    globals = Cat({globals, DrawingGroupWithOnePicture(), Eof()});
-    TXLSFile file;
-    LoadBytes(file, CompoundFileWith(Cat({globals, sheet})));
-    EXPECT_EQ(FailureOf([&] { file.GetPicturesCount(-1); }), "GetPicturesCount is not supported yet");
-    EXPECT_EQ(FailureOf([&] { file.BeginSheet(); }), "");
-}
-
 TEST(Pictures, AWorkbookWithPicturesOpensOnEverySheet) {
     TXLSFile file;
     file.Connect();
@@ -75,7 +53,7 @@ TEST(Pictures, AWorkbookWithPicturesOpensOnEverySheet) {
     }
     file.SetActiveSheet(1);
     EXPECT_EQ(file.GetCellValue(1, 1), TVariant::FromDouble(-10));
-    EXPECT_EQ(FailureOf([&] { file.GetPicturesCount(-1); }), "GetPicturesCount is not supported yet");
+    EXPECT_EQ(file.GetPicturesCount(-1), 2) << "a PNG and a JPEG";
 }
 
 struct TPending {
@@ -85,26 +63,9 @@ struct TPending {
 
 TEST(NotSupportedYet, EachOperationNamesItself) {
     const TPending pending[] = {
-        {"SetCellFormula", [](TXLSFile& f) { f.SetCellFormula(1, 1, u"=1+1"); }},
-        {"SetCellFormulaX", [](TXLSFile& f) { f.SetCellFormulaX(1, 1, u"=1+1", TVariant::FromDouble(2)); }},
-        {"AddRange", [](TXLSFile& f) { f.AddRange(TXlsNamedRange{u"\x07", u"=$A$1:$IV$3", 0x20, 1}); }},
-        {"InsertAndCopyRows", [](TXLSFile& f) { f.InsertAndCopyRows(65536, 65536, 1, 3, true); }},
-        {"InsertAndCopyCols", [](TXLSFile& f) { f.InsertAndCopyCols(256, 256, 1, 3, true); }},
-        {"DeleteRows", [](TXLSFile& f) { f.DeleteRows(1, 1); }},
-        {"DeleteCols", [](TXLSFile& f) { f.DeleteCols(1, 1); }},
-        {"DeleteMarkedRows", [](TXLSFile& f) { f.DeleteMarkedRows(u"x"); }},
         {"MakePageBreaks", [](TXLSFile& f) { f.MakePageBreaks(u"x"); }},
         {"InsertHPageBreak", [](TXLSFile& f) { f.InsertHPageBreak(3); }},
         {"HasVPageBreak", [](TXLSFile& f) { f.HasVPageBreak(3); }},
-        {"AddImage",
-         [](TXLSFile& f) { f.AddImage({}, TXlsImgTypes::xli_Png, {}, TXlsAnchorType::at_MoveAndDontResize); }},
-        {"GetPicture",
-         [](TXLSFile& f) {
-             TMemoryStream s;
-             TXlsImgTypes t;
-             TClientAnchor a;
-             f.GetPicture(-1, 0, s, t, a);
-         }},
         {"SetCellComment", [](TXLSFile& f) { f.SetCellComment(1, 1, u"note", {}); }},
         {"AddHyperLink", [](TXLSFile& f) { f.AddHyperLink({1, 1, 1, 1}, {}); }},
         {"HyperLinkCount", [](TXLSFile& f) { f.HyperLinkCount(); }},

@@ -1,9 +1,9 @@
 // Formula text of real workbooks: every formula cell of the formula corpus
 // reads as the text its writer was given, up to the spellings a writer may
 // change (letter case, blanks, quotes around a sheet name), and the formulas
-// of the Excel corpus read without failure. Cells that point at a shared
-// formula cannot be read yet: they fail with the message of a formula that
-// has no array formula, and are counted.
+// of the Excel corpus read without failure. Every cell of a shared formula
+// reads as its own formula: the loaded workbook holds no cell that only
+// points at a shared formula.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,6 @@
 #include "zozUOle2Impl.h"
 #include "zozUStreams.h"
 #include "zozUXlsFormula.h"
-#include "zozUXlsTokenArray.h"
 #include "zozUXlsWorkSheet.h"
 #include "zozUXlsWorkbook.h"
 
@@ -54,41 +53,13 @@ TEST(FormulaTextRespelling, KeepsStringsAndDropsOnlyWhatWritersRespell) {
     EXPECT_NE(Respelled(u"=SUM(A1)"), Respelled(u"=SUM(A1:A1)"));
 }
 
-// The cell a formula of one ptgExp token names, when it has that form.
-struct TCellPos {
-    int32_t Row = -1;
-    int32_t Col = -1;
-};
-
-TCellPos ExpTarget(const TFormulaRecord& f) {
-    const auto data = f.Data();
-    constexpr size_t kCce = TFormulaRecord::kOffTokens;
-    constexpr size_t kTokens = kCce + 2;
-    if (data.size() < kTokens + TPtgExpLayout::kSize || GetWord(data, kCce) != TPtgExpLayout::kSize ||
-        data[kTokens] != ptgExp)
-        return {};
-    return {GetWord(data, kTokens + TPtgExpLayout::kOffRow), GetWord(data, kTokens + TPtgExpLayout::kOffCol)};
-}
-
-// True when the formula's only token points at a formula that carries a
-// shared formula (SHRFMLA) of the sheet.
-bool PointsAtSharedFormula(const TCellList& cells, const TFormulaRecord& f) {
-    const TCellPos target = ExpTarget(f);
-    if (target.Row < 0 || static_cast<size_t>(target.Row) >= cells.Count()) return false;
-    for (const TCellRecord* cell : *cells.RowList(static_cast<size_t>(target.Row)))
-        if (cell->Column() == target.Col)
-            if (const auto* owner = dynamic_cast<const TFormulaRecord*>(cell)) return owner->ShrFmlaRecord() != nullptr;
-    return false;
-}
-
 // A cell: sheet name, row, column.
 using TCellKey = std::tuple<std::string, int32_t, int32_t>;
 
 // What reading every formula of a workbook gave.
 struct TWorkbookFormulas {
-    std::map<TCellKey, std::u16string> Texts;     // each formula that reads
-    int SharedPointers = 0;                        // formulas that point at a shared formula
-    std::map<TCellKey, std::string> Failures;     // any other failure and its message
+    std::map<TCellKey, std::u16string> Texts;  // each formula that reads
+    std::map<TCellKey, std::string> Failures;  // each that fails, with its message
 };
 
 TWorkbookFormulas ReadFormulas(const std::string& path) {
@@ -108,13 +79,6 @@ TWorkbookFormulas ReadFormulas(const std::string& path) {
                                                  static_cast<int32_t>(f->Column()));
                 std::u16string text;
                 const std::string failure = FailureOf([&] { text = cells.GetFormula(f->Row(), f->Column()); });
-                const TCellPos target = ExpTarget(*f);
-                const std::string sharedFailure = "Formula at Row " + std::to_string(target.Row) + ", column " +
-                                                  std::to_string(target.Col) + " is not supported. Token Id: 0x 1";
-                if (PointsAtSharedFormula(cells, *f) && failure == sharedFailure) {
-                    ++result.SharedPointers;
-                    continue;
-                }
                 if (!failure.empty()) {
                     result.Failures[key] = failure;
                     continue;
@@ -158,7 +122,7 @@ TEST_P(FormulaCorpus, EveryFormulaReadsAsItWasWritten) {
     for (const minijson::Value& entry : manifest.Items) {
         const auto key = std::make_tuple(ToUtf8(entry["sheet"].Text), entry["row"].Int(), entry["col"].Int());
         const auto it = read.Texts.find(key);
-        if (it == read.Texts.end()) continue;  // a shared-formula pointer, or missing (counted below)
+        if (it == read.Texts.end()) continue;  // missing: counted below
         ++matched;
         if (const auto other = otherSpellings.find(key); other != otherSpellings.end()) {
             EXPECT_EQ(ToUtf8(it->second), ToUtf8(other->second)) << Where(key);
@@ -168,11 +132,10 @@ TEST_P(FormulaCorpus, EveryFormulaReadsAsItWasWritten) {
             << Where(key) << ": read " << ToUtf8(it->second);
     }
     // Every formula cell is in the manifest, and every manifest entry is a
-    // formula cell that read or points at a shared formula.
+    // formula cell that read.
     EXPECT_EQ(matched, read.Texts.size());
-    EXPECT_EQ(manifest.Items.size(), read.Texts.size() + static_cast<size_t>(read.SharedPointers));
-    std::cout << stem << ": " << read.Texts.size() << " formulas read, " << read.SharedPointers
-              << " point at a shared formula\n";
+    EXPECT_EQ(manifest.Items.size(), read.Texts.size());
+    std::cout << stem << ": " << read.Texts.size() << " formulas read\n";
 }
 
 std::vector<std::string> FormulaCorpusFiles() {
@@ -203,7 +166,6 @@ const TUnsupportedFormula kUnsupportedFormulas[] = {
 
 TEST(ExcelCorpusFormulas, ReadWithoutFailure) {
     int read = 0;
-    int shared = 0;
     int unsupported = 0;
     for (const std::string& name : testsupport::FixtureFiles("corpus/excel", ".xls")) {
         SCOPED_TRACE(name);
@@ -217,12 +179,10 @@ TEST(ExcelCorpusFormulas, ReadWithoutFailure) {
             if (name == u.File) expected[u.Cell] = u.Message;
         EXPECT_EQ(formulas.Failures, expected);
         read += static_cast<int>(formulas.Texts.size());
-        shared += formulas.SharedPointers;
         unsupported += static_cast<int>(formulas.Failures.size());
     }
     EXPECT_GT(read, 0);
-    std::cout << "Excel corpus: " << read << " formulas read, " << shared << " point at a shared formula, "
-              << unsupported << " not supported\n";
+    std::cout << "Excel corpus: " << read << " formulas read, " << unsupported << " not supported\n";
 }
 
 }  // namespace

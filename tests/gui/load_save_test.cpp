@@ -105,6 +105,34 @@ TEST_F(LoadSaveTest, TheErrorBoxOfAFailedLoadOrSaveNamesTheFile) {
     std::filesystem::remove(plain);
 }
 
+// A formula text that does not parse fails the save with the parser's
+// message: the file saved before stays as it was, and the window goes on.
+TEST_F(LoadSaveTest, AFormulaThatDoesNotParseFailsTheSaveAndKeepsTheOldFile) {
+    TBridgeWorkbookIO bridge;
+    TForm1 window({.Dialogs = dialogs, .Workbooks = bridge, .ShowSplash = false});
+    window.show();
+    TCellTable& output = window.CellGrid2().Table();
+    output.SetCells(1, 3, u"12,5");
+    output.SetCells(2, 3, u"=B4*2");
+    const std::string path = testsupport::TempPath("pad.xls");
+    const QString file = QString::fromStdString(path);
+    dialogs.FileAnswers = {file};
+    window.BitBtn3Click();
+    ASSERT_TRUE(dialogs.Errors.empty());
+    const std::vector<uint8_t> saved = testsupport::ReadBytes(path);
+
+    output.SetCells(3, 3, u"=SUM(B4");
+    dialogs.FileAnswers = {file};
+    dialogs.Answers = {mbYes};  // replace the file
+    window.BitBtn3Click();
+    ASSERT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_EQ(dialogs.Errors[0], file + QStringLiteral(": Unexpected end of formula: \"=SUM(B4\""));
+    EXPECT_EQ(testsupport::ReadBytes(path), saved);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(output.Cells(3, 3), u"=SUM(B4") << "the table is left as it was";
+    std::filesystem::remove(path);
+}
+
 TEST_F(LoadSaveTest, SaveExportsTheOutputTableToTheChosenFile) {
     dialogs.FileAnswers = {std::nullopt};
     Click("BitBtn3");

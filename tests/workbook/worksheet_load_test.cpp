@@ -35,8 +35,21 @@ std::vector<std::vector<TStreamRecord>> SavedSections(TWorkbook& book) { return 
 // A worksheet with one cell and a record of every kind the sheet holds in a
 // list of its own, each at its place in the save order: written back
 // unchanged, record for record.
+// A drawing record header: version and instance, type, length.
+Bytes EscherHeader(uint16_t pre, uint16_t type, uint32_t size) {
+    return W({pre, type, static_cast<uint16_t>(size), static_cast<uint16_t>(size >> 16)});
+}
+
 Bytes FullSheet() {
-    const Bytes drawing = Rec(0x00EC, Bytes(24, 0x0F));
+    // A drawing of two shapes in two MSODRAWING records: the first ends with
+    // the first shape's client data (the OBJ and an embedded chart follow),
+    // the second with the second shape's text box (the TXO follows).
+    const Bytes dg = Cat({EscherHeader(0x0010, 0xF008, 8), W({2, 0, 0x0401, 0})});
+    const Bytes picture = Cat({EscherHeader(0x04B2, 0xF00A, 8), W({0x0400, 0, 0x0A00, 0})});
+    const Bytes textBox = Cat({EscherHeader(0x0CA2, 0xF00A, 8), W({0x0401, 0, 0x0A00, 0})});
+    const Bytes drawing = Rec(0x00EC, Cat({EscherHeader(0x000F, 0xF002, 88), dg, EscherHeader(0x000F, 0xF003, 64),
+                                           EscherHeader(0x000F, 0xF004, 24), picture, EscherHeader(0, 0xF011, 0)}));
+    const Bytes drawingEnd = Rec(0x00EC, Cat({EscherHeader(0x000F, 0xF004, 24), textBox, EscherHeader(0, 0xF00D, 0)}));
     const Bytes obj = Rec(0x005D, Cat({W({0x15, 0x12, 5, 1, 0x6011}), Bytes(12, 0), W({0, 0})}));
     const Bytes embeddedChart = Cat({Bof(0x0020), Rec(0x1002, Bytes(16, 0)), Rec(0x1033), Rec(0x00A0, W({3, 4})),
                                      Rec(0x1034), Eof()});
@@ -52,7 +65,7 @@ Bytes FullSheet() {
         Dimensions(1, 1),
         StandardRow(0, 1),
         Number(0, 0, 2.5),
-        drawing, obj, embeddedChart, drawing, txo,
+        drawing, obj, embeddedChart, drawingEnd, txo,
         Rec(0x001C, W({0, 0, 0, 5, 0, 0})),                         // NOTE
         Window2(),
         Rec(0x00A0, W({3, 2})),                                     // SCL
@@ -88,7 +101,10 @@ TEST_F(FullSheetBook, ListsHoldWhatTheyInterpret) {
     EXPECT_EQ(3u, sheet.MiscRecords2().Count()) << "WINDOW2, SCL and the unknown record";
     EXPECT_EQ(1u, sheet.HPageBreaks().Count());
     EXPECT_EQ(1u, sheet.VPageBreaks().Count());
-    EXPECT_EQ(5u, sheet.Drawing().Records().Count()) << "the embedded chart is one entry";
+    EXPECT_EQ(2u, sheet.Drawing().RecordCache().Obj.Count()) << "the client data and the text box";
+    const TEscherClientDataRecord* chart = sheet.Drawing().FindObjId(1);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NE(dynamic_cast<const ZOzObj&>(*chart->ClientData()).Chart(), nullptr) << "the OBJ holds the chart";
     EXPECT_EQ(1u, sheet.HLinks().Count());
     EXPECT_EQ(2u, sheet.Ranges().Count()) << "merged cells and a conditional format";
     EXPECT_EQ(1, sheet.CellMergedListCount());

@@ -95,7 +95,8 @@ private:
             if (rows) formula += u", ";
             formula += u"$A$1:$" + ColumnLetters(FGrid.FixedCols()) + u"$" + number(LastSheetRow);
         }
-        FFile.AddRange(TXlsNamedRange{kPrintTitlesName, formula, 0, FFile.ActiveSheet()});
+        // Names count their sheets from 0.
+        FFile.AddRange(TXlsNamedRange{kPrintTitlesName, formula, 0, FFile.ActiveSheet() - 1});
     }
 
     // ---- Sizes ----
@@ -167,9 +168,10 @@ private:
     void StoreValue(int r, int c, int s, int q, const WideString& text, const TCellFormat& format) {
         bool typed = FOptions.ExportCellFormats;
         if (FIO.OnExportColumnFormat) FIO.OnExportColumnFormat(FIO, s, q, typed);
-        if (FOptions.ExportFormulas && text.starts_with(u'=')) {
+        const bool formula = text.starts_with(u'=');
+        if (formula && FOptions.ExportFormulas) {
             StoreFormula(r, c, text, format);
-        } else if (typed) {
+        } else if (typed && !formula) {  // SetCellString would make a formula of it
             WideString dateFormat = FIO.DateFormat;
             WideString timeFormat = FIO.TimeFormat;
             if (FIO.OnDateTimeFormat) FIO.OnDateTimeFormat(FIO, s, q, dateFormat, timeFormat);
@@ -182,14 +184,18 @@ private:
         }
     }
 
-    // Formula text is kept as the text it is until the workbook can parse
-    // formulas.
+    // A text that does not parse fails the export with the parser's message.
     void StoreFormula(int r, int c, const WideString& text, const TCellFormat& format) {
-        StoreText(r, c, text, format);
+        FFile.SetCellFormula(r, c, text);
+        StoreFormat(r, c, format);
     }
 
     void StoreText(int r, int c, const WideString& text, const TCellFormat& format) {
         FFile.SetCellValue(r, c, TVariant::FromString(text));
+        StoreFormat(r, c, format);
+    }
+
+    void StoreFormat(int r, int c, const TCellFormat& format) {
         if (FOptions.ExportCellProperties) FFile.SetCellFormat(r, c, FFile.AddFormat(format));
     }
 

@@ -271,9 +271,11 @@ public:
     virtual void GetCellValueX2(int32_t aRow, int32_t aCol, TXlsCellValue& v, TRichString& RTF) = 0;
     virtual void AssignCellValueX2(int32_t aRow, int32_t aCol, const TXlsCellValue& Value,
                                    const TRichString& RTF) = 0;
-    // Stores a cell text as a number, percentage, currency amount, Boolean,
-    // date or time when it reads as one, else as the text. Empty date and
-    // time formats stand for the locale's short ones.
+    // Stores a cell text as a formula when it starts with "=" (a text that
+    // does not parse fails with the parser's message), as a number,
+    // percentage, currency amount, Boolean, date or time when it reads as
+    // one, else as the text. Empty date and time formats stand for the
+    // locale's short ones.
     virtual void SetCellString(int32_t aRow, int32_t aCol, const WideString& Text, const WideString& DateFormat,
                                const WideString& TimeFormat) = 0;
     virtual void SetCellString(int32_t aRow, int32_t aCol, const WideString& Text, const TCellFormat& Fm,

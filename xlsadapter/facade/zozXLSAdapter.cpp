@@ -1,5 +1,6 @@
 // TXLSAdapter and the file life of TXLSFile: creation, opening and loading,
-// new files from the template, the sheet directory, and saving.
+// new files from the template, the sheet directory, row and column edits,
+// and saving.
 #include "zozXLSAdapter.h"
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <system_error>
 
 #include "zozUOle2Impl.h"
+#include "zozUXlsCellRecords.h"
+#include "zozUXlsWorkSheet.h"
 #include "zozUXlsWorkbook.h"
 
 namespace zoz {
@@ -188,6 +191,50 @@ void TXLSFile::ClearSheet() {
     if (sheet == nullptr) return;
     sheet->ClearValues();
     SelectSheet(FActiveSheet);
+}
+
+// ---- Rows and columns ----
+
+void TXLSFile::InsertAndCopyRows(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aCount,
+                                 bool OnlyFormulas) {
+    if (ModifiedWorkSheet() == nullptr) return;
+    Book().InsertAndCopyRowsAndCols(ActiveSheetIndex(), FirstRow - 1, LastRow - 1, DestRow - 1, aCount, 0, 0, 0, 0,
+                                    OnlyFormulas);
+}
+
+void TXLSFile::InsertAndCopyCols(int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aCount,
+                                 bool OnlyFormulas) {
+    if (ModifiedWorkSheet() == nullptr) return;
+    Book().InsertAndCopyRowsAndCols(ActiveSheetIndex(), 0, 0, 0, 0, FirstCol - 1, LastCol - 1, DestCol - 1, aCount,
+                                    OnlyFormulas);
+}
+
+void TXLSFile::DeleteRows(int32_t aRow, int32_t aCount) {
+    if (ModifiedWorkSheet() == nullptr) return;
+    Book().DeleteRowsAndCols(ActiveSheetIndex(), aRow - 1, aCount, 0, 0);
+}
+
+void TXLSFile::DeleteCols(int32_t aCol, int32_t aCount) {
+    if (ModifiedWorkSheet() == nullptr) return;
+    Book().DeleteRowsAndCols(ActiveSheetIndex(), 0, 0, aCol - 1, aCount);
+}
+
+void TXLSFile::DeleteMarkedRows(const WideString& Mark) {
+    TWorkSheet* sheet = ModifiedWorkSheet();
+    if (sheet == nullptr) return;
+    const auto marked = [&](int32_t aRow) { return VariantToText(sheet->Cells().GetValue(aRow, 0).Value) == Mark; };
+    // From the last row up, each run of marked rows in one deletion.
+    int32_t end = MaxRow();
+    while (end > 0) {
+        if (!marked(end - 1)) {
+            --end;
+            continue;
+        }
+        int32_t first = end - 1;
+        while (first > 0 && marked(first - 1)) --first;
+        Book().DeleteRowsAndCols(ActiveSheetIndex(), first, end - first, 0, 0);
+        end = first;
+    }
 }
 
 void TXLSFile::RefreshPivotTables() {}

@@ -361,8 +361,8 @@ private:
                  TStream* DataStream);
     // Writes the workbook to a file through a temporary file beside it.
     void SaveXlsFile(const WideString& FileName);
-    // Stores a cell text as a typed value with the cell format Fm, when
-    // given, else with the cell's own.
+    // Stores a cell text as a formula (a text starting with "=") or a typed
+    // value, with the cell format Fm, when given, else with the cell's own.
     void StoreCellString(int32_t aRow, int32_t aCol, const WideString& Text, const TCellFormat* Fm,
                          const WideString& DateFormat, const WideString& TimeFormat);
 

@@ -1,5 +1,5 @@
-// TXLSFile: cell values, typed cell texts, the used area, the cells of a row
-// by position and the offset-addressed cell operations.
+// TXLSFile: cell values and formulas, typed cell texts, the used area, the
+// cells of a row by position and the offset-addressed cell operations.
 #include <algorithm>
 
 #include "zozUNumberFormat.h"
@@ -70,6 +70,20 @@ WideString TXLSFile::GetCellFormula(int32_t aRow, int32_t aCol) {
     return PlainValueText(v.Value, UserFormatSettings());
 }
 
+void TXLSFile::SetCellFormula(int32_t aRow, int32_t aCol, const WideString& Value) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    sheet->Cells().CellList().SetFormula(aRow - 1, aCol - 1, Value);
+    FIsFileModified = true;
+}
+
+void TXLSFile::SetCellFormulaX(int32_t aRow, int32_t aCol, const WideString& Formula, const TVariant& Value) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    sheet->Cells().CellList().AssignFormulaX(aRow - 1, aCol - 1, Formula, Value, Book().Globals().Is1904());
+    FIsFileModified = true;
+}
+
 WideString TXLSFile::FormatValue1904(const TVariant& V, const WideString& Format, int32_t& Color) {
     return FormatCellValue(V, Format, Options1904Dates(), Color, &UserFormatSettings()).Text;
 }
@@ -105,6 +119,12 @@ void TXLSFile::SetCellString(int32_t aRow, int32_t aCol, const WideString& Text,
 void TXLSFile::StoreCellString(int32_t aRow, int32_t aCol, const WideString& Text, const TCellFormat* Fm,
                                const WideString& DateFormat, const WideString& TimeFormat) {
     if (ActiveWorkSheet() == nullptr) return;
+    // A formula, with the format given, if any.
+    if (Text.starts_with(MsgWide(Msg::FmStart))) {
+        SetCellFormula(aRow, aCol, Text);
+        if (Fm != nullptr) SetCellFormat(aRow, aCol, AddFormat(*Fm));
+        return;
+    }
     const TTextValue typed = TextToValue(Text, UserFormatSettings(), DateFormat, TimeFormat);
     TXlsCellValue cell{typed.Value, -1, false};
     switch (typed.Kind) {

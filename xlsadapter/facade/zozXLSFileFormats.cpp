@@ -1,5 +1,7 @@
 // TXLSFile: cell formats, fonts and palette; row and column sizes, hidden
-// state and outline levels; merged ranges.
+// state and outline levels; merged ranges. A size or hidden-state change
+// leaves the pictures on their cells and lets the drawing remember where
+// they are now.
 #include "zozUXlsWorkbook.h"
 #include "zozXLSAdapter.h"
 
@@ -126,7 +128,10 @@ int32_t TXLSFile::GetColumnWidthHiddenIsZero(int32_t aCol) {
 
 void TXLSFile::SetColumnWidth(int32_t aCol, int32_t Value) {
     if (!IsSheetColumn(aCol)) return;
-    if (TWorkSheet* sheet = ModifiedWorkSheet()) sheet->SetColWidth(aCol - 1, Value);
+    if (TWorkSheet* sheet = ModifiedWorkSheet()) {
+        sheet->SetColWidth(aCol - 1, Value);
+        sheet->Drawing().SaveObjectCoords();
+    }
 }
 
 bool TXLSFile::GetColumnHidden(int32_t aCol) {
@@ -136,7 +141,10 @@ bool TXLSFile::GetColumnHidden(int32_t aCol) {
 
 void TXLSFile::SetColumnHidden(int32_t aCol, bool Value) {
     if (!IsSheetColumn(aCol)) return;
-    if (TWorkSheet* sheet = ModifiedWorkSheet()) sheet->SetColHidden(aCol - 1, Value);
+    if (TWorkSheet* sheet = ModifiedWorkSheet()) {
+        sheet->SetColHidden(aCol - 1, Value);
+        sheet->Drawing().SaveObjectCoords();
+    }
 }
 
 int32_t TXLSFile::GetRowHeight(int32_t aRow) {
@@ -150,7 +158,10 @@ int32_t TXLSFile::RowHeightHiddenIsZero(int32_t aRow) {
 }
 
 void TXLSFile::SetRowHeight(int32_t aRow, int32_t Value) {
-    if (TWorkSheet* sheet = ModifiedWorkSheet()) sheet->SetRowHeight(aRow - 1, Value);
+    if (TWorkSheet* sheet = ModifiedWorkSheet()) {
+        sheet->SetRowHeight(aRow - 1, Value);
+        sheet->Drawing().SaveObjectCoords();
+    }
 }
 
 bool TXLSFile::GetRowHidden(int32_t aRow) {
@@ -159,7 +170,10 @@ bool TXLSFile::GetRowHidden(int32_t aRow) {
 }
 
 void TXLSFile::SetRowHidden(int32_t aRow, bool Value) {
-    if (TWorkSheet* sheet = ModifiedWorkSheet()) sheet->SetRowHidden(aRow - 1, Value);
+    if (TWorkSheet* sheet = ModifiedWorkSheet()) {
+        sheet->SetRowHidden(aRow - 1, Value);
+        sheet->Drawing().SaveObjectCoords();
+    }
 }
 
 bool TXLSFile::GetAutoRowHeight(int32_t aRow) {

@@ -1,7 +1,9 @@
-// TXLSFile: the workbook's defined names, their rectangles and formulas.
+// TXLSFile: the workbook's defined names, new ones, their rectangles and
+// formulas.
 #include <string_view>
 
 #include "zozUXlsNameFormulas.h"
+#include "zozUXlsWorkSheet.h"
 #include "zozUXlsWorkbook.h"
 #include "zozXLSAdapter.h"
 
@@ -28,6 +30,15 @@ void ChangeName(TWorkbook& book, int32_t index, std::string_view Property, Chang
 }
 
 }  // namespace
+
+void TXLSFile::AddRange(const TXlsNamedRange& NamedRange) {
+    // The formula is read on the active sheet; every sheet's cells reach the
+    // same sheet directory and references.
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    Book().Globals().AddName(NamedRange, sheet->Cells().CellList());
+    FIsFileModified = true;
+}
 
 int32_t TXLSFile::RangeCount() { return static_cast<int32_t>(Book().Globals().Names().Count()); }
 

@@ -1,7 +1,8 @@
-// TXLSFile: what can be told about the comments and pictures of the active
-// sheet while the drawing records are carried without being read. Positions
-// inside a row count from 0.
+// TXLSFile: the comments and pictures of the active sheet. Positions inside
+// a row count from 0.
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "zozUBinary.h"
 #include "zozUXlsWorkbook.h"
@@ -11,40 +12,37 @@ namespace zoz {
 
 namespace {
 
-// The header of an Office drawing record: version and instance, type, length.
-struct TEscherHeader {
-    static constexpr size_t kOffVerInst = 0;
-    static constexpr size_t kOffType = 2;
-    static constexpr size_t kOffLength = 4;
-    static constexpr size_t kSize = 8;
-    static constexpr unsigned kInstanceShift = 4;
-};
-// The picture store container of the drawing group; its instance is the
-// number of stored pictures.
-constexpr uint16_t kEscherBStoreContainer = 0xF001;
-
-// The bytes of the drawing group records and their CONTINUE chains.
-TBytes DrawingGroupBytes(const TDrawingGroupRecordList& group) {
-    TBytes bytes;
-    for (const TDrawingGroupRecord* record : group)
-        for (const TBaseRecord* part = record; part != nullptr; part = part->Continue())
-            bytes.insert(bytes.end(), part->Data().begin(), part->Data().end());
-    return bytes;
+// The drawing index of the picture at aPos of 1-based row aRow (of the
+// rows BeginSheet listed), or, for a row below 1, the picture aPos; a
+// position outside them fails with the index message.
+int32_t PictureIndex(const TWorkSheet& sheet, const std::map<int32_t, std::vector<int32_t>>& rowPictures,
+                     int32_t aRow, int32_t aPos) {
+    const std::vector<int32_t>* row = nullptr;
+    if (aRow >= 1) {
+        const auto it = rowPictures.find(aRow);
+        static const std::vector<int32_t> kNone;
+        row = it != rowPictures.end() ? &it->second : &kNone;
+    }
+    const int32_t count = row != nullptr ? static_cast<int32_t>(row->size()) : sheet.Drawing().DrawingCount();
+    if (aPos < 0 || aPos >= count) Raise(Msg::ErrIndexOutOfRange, aPos, "ImageIndex", 0, count - 1);
+    return row != nullptr ? (*row)[static_cast<size_t>(aPos)] : aPos;
 }
 
-// Whether the workbook's picture store holds a picture.
-bool StoresPictures(const TDrawingGroupRecordList& group) {
-    const TBytes bytes = DrawingGroupBytes(group);
-    if (bytes.size() < TEscherHeader::kSize) return false;
-    const uint64_t end =
-        std::min<uint64_t>(bytes.size(), TEscherHeader::kSize + GetCardinal(bytes, TEscherHeader::kOffLength));
-    for (uint64_t pos = TEscherHeader::kSize; pos + TEscherHeader::kSize <= end;) {
-        const TByteSpan child = TByteSpan(bytes).subspan(static_cast<size_t>(pos));
-        if (GetWord(child, TEscherHeader::kOffType) == kEscherBStoreContainer)
-            return (GetWord(child, TEscherHeader::kOffVerInst) >> TEscherHeader::kInstanceShift) != 0;
-        pos += TEscherHeader::kSize + GetCardinal(child, TEscherHeader::kOffLength);
-    }
-    return false;
+// A drawing anchor from 1-based picture properties.
+TClientAnchor AnchorOf(const TImageProperties& Props, TXlsAnchorType Anchor) {
+    auto at = [](int32_t value, int32_t maximum) { return static_cast<uint16_t>(std::clamp(value, 0, maximum)); };
+    return {static_cast<uint16_t>(Anchor), at(Props.Col1 - 1, 255), at(Props.dx1, 1023), at(Props.Row1 - 1, 65535),
+            at(Props.dy1, 255),            at(Props.Col2 - 1, 255), at(Props.dx2, 1023), at(Props.Row2 - 1, 65535),
+            at(Props.dy2, 255)};
+}
+
+// The properties with 0-based rows and columns, as the drawing takes them.
+TImageProperties ZeroBased(TImageProperties Props) {
+    --Props.Col1;
+    --Props.Row1;
+    --Props.Col2;
+    --Props.Row2;
+    return Props;
 }
 
 // The notes of a 1-based row, or nullptr.
@@ -90,17 +88,86 @@ WideString TXLSFile::GetCellComment(int32_t aRow, int32_t aCol) {
     RaiseNotSupportedYet("GetCellComment");
 }
 
-int32_t TXLSFile::GetPicturesCount(int32_t /*aRow*/) {
-    TWorkSheet* sheet = ActiveWorkSheet();
-    if (sheet == nullptr || sheet->Drawing().Records().IsEmpty()) return 0;
-    if (!StoresPictures(Book().Globals().DrawingGroup())) return 0;
-    RaiseNotSupportedYet("GetPicturesCount");
+// ---- Pictures ----
+
+int32_t TXLSFile::GetPicturesCount(int32_t aRow) {
+    const TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return 0;
+    if (aRow < 1) return sheet->Drawing().DrawingCount();
+    const auto it = FRowPictures.find(aRow);
+    return it != FRowPictures.end() ? static_cast<int32_t>(it->second.size()) : 0;
 }
 
-// The pictures by row come from the anchors of the sheet's drawing: while
-// its records are carried unread the index stays empty, and no query reads
-// it. A sheet is never refused for the pictures it holds.
-void TXLSFile::BeginSheet() { FRowPictures.clear(); }
+WideString TXLSFile::GetPictureName(int32_t aRow, int32_t aPos) {
+    const TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return {};
+    return sheet->Drawing().GetDrawingName(PictureIndex(*sheet, FRowPictures, aRow, aPos));
+}
+
+void TXLSFile::GetPicture(int32_t aRow, int32_t aPos, TStream& Pic, TXlsImgTypes& PicType, TClientAnchor& Anchor) {
+    const TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    const int32_t index = PictureIndex(*sheet, FRowPictures, aRow, aPos);
+    const TStoredPicture picture = sheet->Drawing().GetDrawingFromStream(index);
+    TClientAnchor anchor = sheet->Drawing().GetAnchor(index);
+    ++anchor.Col1;
+    ++anchor.Row1;
+    ++anchor.Col2;
+    ++anchor.Row2;
+    Pic.Write(picture.Data.data(), picture.Data.size());
+    PicType = picture.Type;
+    Anchor = anchor;
+}
+
+void TXLSFile::AddImage(const TBytes& Data, TXlsImgTypes DataType, const TImageProperties& Properties,
+                        TXlsAnchorType Anchor) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    sheet->Drawing().AddImage(Data, DataType, ZeroBased(Properties), Anchor);
+}
+
+void TXLSFile::AssignPicture(int32_t aRow, int32_t aPos, const TBytes& Pic, TXlsImgTypes PicType) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    sheet->Drawing().AssignImage(PictureIndex(*sheet, FRowPictures, aRow, aPos), Pic, PicType);
+}
+
+void TXLSFile::AssignPicture(int32_t aRow, int32_t aPos, const TBytes& Pic, TXlsImgTypes PicType,
+                             const TImageProperties& Props, TXlsAnchorType Anchor) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    const int32_t index = PictureIndex(*sheet, FRowPictures, aRow, aPos);
+    sheet->Drawing().AssignImage(index, Pic, PicType);
+    sheet->Drawing().SetAnchor(index, AnchorOf(Props, Anchor));
+}
+
+void TXLSFile::AssignPictureProperties(int32_t aRow, int32_t aPos, const TImageProperties& Props,
+                                       TXlsAnchorType Anchor) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    sheet->Drawing().SetAnchor(PictureIndex(*sheet, FRowPictures, aRow, aPos), AnchorOf(Props, Anchor));
+}
+
+void TXLSFile::DeleteImage(int32_t Index) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    sheet->Drawing().DeleteImage(PictureIndex(*sheet, FRowPictures, 0, Index));
+}
+
+void TXLSFile::ClearImage(int32_t Index) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    sheet->Drawing().ClearImage(PictureIndex(*sheet, FRowPictures, 0, Index));
+}
+
+// The pictures of each row: those whose anchor starts in it.
+void TXLSFile::BeginSheet() {
+    FRowPictures.clear();
+    const TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    for (int32_t i = 0; i < sheet->Drawing().DrawingCount(); ++i)
+        FRowPictures[sheet->Drawing().GetDrawingRow(i) + 1].push_back(i);
+}
 
 void TXLSFile::ParseComments() {}
 

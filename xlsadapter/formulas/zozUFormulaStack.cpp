@@ -12,13 +12,15 @@ constexpr const char* kStackEmpty = "String Stack is empty";
 
 }  // namespace
 
+void RaiseStringStackEmpty() { throw Exception(kStackEmpty); }
+
 void TStringStack::Push(WideString s) {
     if (FCount == FItems.size()) FItems.resize(FItems.size() + kGrowBy);
     FItems[FCount++] = std::move(s);
 }
 
 void TStringStack::CheckNotEmpty() const {
-    if (FCount == 0) throw Exception(kStackEmpty);
+    if (FCount == 0) RaiseStringStackEmpty();
 }
 
 WideString TStringStack::Pop() {

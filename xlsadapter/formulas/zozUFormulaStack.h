@@ -9,6 +9,9 @@
 
 namespace zoz {
 
+// Raises "String Stack is empty", the failure of taking from an empty stack.
+[[noreturn]] void RaiseStringStackEmpty();
+
 // A stack of strings. Its storage grows by 10 entries whenever it is full.
 // Pop and Peek on an empty stack fail with "String Stack is empty".
 class TStringStack {

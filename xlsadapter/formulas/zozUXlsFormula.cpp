@@ -17,6 +17,100 @@ std::unique_ptr<TBaseRecord> TShrFmlaRecord::DoCopyTo() const {
     return copy;
 }
 
+namespace {
+
+uint32_t KeyOf(const std::unique_ptr<TBaseRecord>& aRecord) {
+    return static_cast<const TShrFmlaRecord&>(*aRecord).Key();
+}
+
+}  // namespace
+
+void TShrFmlaRecordList::Sort() {
+    std::stable_sort(FList.begin(), FList.end(), [](const auto& a, const auto& b) { return KeyOf(a) < KeyOf(b); });
+}
+
+const TShrFmlaRecord* TShrFmlaRecordList::Find(uint32_t aKey) const {
+    const auto it = std::lower_bound(FList.begin(), FList.end(), aKey,
+                                     [](const auto& record, uint32_t key) { return KeyOf(record) < key; });
+    if (it == FList.end() || KeyOf(*it) != aKey) return nullptr;
+    return static_cast<const TShrFmlaRecord*>(it->get());
+}
+
+// ---- ARRAY ----
+
+void TArrayRecord::ArrangeInsertRowsAndCols(int32_t /*aRowPos*/, int32_t /*aRowCount*/, int32_t /*aColPos*/,
+                                            int32_t /*aColCount*/, const TSheetInfo& /*SheetInfo*/) {}
+
+void TArrayRecord::ArrangeCopyRowsAndCols(int32_t /*RowOffset*/, int32_t /*ColOffset*/) {}
+
+// ---- TABLE ----
+
+namespace {
+
+constexpr int32_t kLastRow = 65535;
+constexpr int32_t kLastCol = 255;
+
+}  // namespace
+
+TTableRecord::TTableRecord(uint16_t aId, TRecordData aData) : TRecordClass(aId, std::move(aData)) {
+    SetWord(FData, kOffOptions, static_cast<uint16_t>(GetWord(FData, kOffOptions) | kOptAlwaysCalc | kOptCalcOnLoad));
+}
+
+void TTableRecord::ShiftRange(size_t aFirst, size_t aLast, bool aWide, const TLineShift& aShift, bool aCopy) {
+    const auto get = [&](size_t off) -> int32_t { return aWide ? GetWord(FData, off) : GetByte(FData, off); };
+    const int32_t noLine = aWide ? kNoRow : kNoCol;
+    if (aShift.Count >= 0 || aCopy) {
+        // Insertion and copies: each line at or after the point moves, within the sheet.
+        for (const size_t off : {aFirst, aLast}) {
+            const int32_t line = get(off);
+            if (line == noLine || line < aShift.Pos) continue;
+            if (aWide)
+                IncWord(FData, off, aShift.Count, aShift.Last);
+            else
+                IncByte(FData, off, aShift.Count, aShift.Last);
+        }
+        return;
+    }
+    int32_t first = get(aFirst);
+    int32_t last = get(aLast);
+    if (first == noLine || last == noLine || !ShiftSpan(first, last, aShift)) return;
+    if (aWide) {
+        SetWord(FData, aFirst, static_cast<uint16_t>(first));
+        SetWord(FData, aLast, static_cast<uint16_t>(last));
+    } else {
+        SetByte(FData, aFirst, static_cast<uint8_t>(first));
+        SetByte(FData, aLast, static_cast<uint8_t>(last));
+    }
+}
+
+void TTableRecord::Shift(const TLineShift& aRows, const TLineShift& aCols, bool aCopy) {
+    ShiftRange(kOffFirstRow, kOffLastRow, true, aRows, aCopy);
+    ShiftRange(kOffFirstCol, kOffLastCol, false, aCols, aCopy);
+    for (const TInputCell& input : kInputCells) {
+        const uint16_t row = GetWord(FData, input.Row);
+        const uint8_t col = GetByte(FData, input.Col);
+        const std::optional<int32_t> newRow = row == kNoRow ? row : ShiftLine(row, aRows);
+        const std::optional<int32_t> newCol = col == kNoCol ? col : ShiftLine(col, aCols);
+        if (newRow && newCol) {
+            SetWord(FData, input.Row, static_cast<uint16_t>(*newRow));
+            SetByte(FData, input.Col, static_cast<uint8_t>(*newCol));
+        } else {
+            SetWord(FData, input.Row, kNoRow);
+            SetWord(FData, input.Col, kNoRow);
+        }
+    }
+}
+
+void TTableRecord::ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount, int32_t aColPos, int32_t aColCount,
+                                            const TSheetInfo& SheetInfo) {
+    if (SheetInfo.InsSheet < 0 || SheetInfo.FormulaSheet != SheetInfo.InsSheet) return;
+    Shift({aRowPos, aRowCount, kLastRow}, {aColPos, aColCount, kLastCol}, false);
+}
+
+void TTableRecord::ArrangeCopyRowsAndCols(int32_t RowOffset, int32_t ColOffset) {
+    Shift({0, RowOffset, kLastRow}, {0, ColOffset, kLastCol}, true);
+}
+
 // ---- FORMULA ----
 
 namespace {
@@ -84,15 +178,9 @@ std::unique_ptr<TBaseRecord> TFormulaRecord::DoCopyTo() const {
     auto copy = std::make_unique<TFormulaRecord>(FId, FData);
     CopyContinueTo(*copy);
     copy->FFormulaValue = FFormulaValue;
-    if (FShrFmlaRecord) copy->SetShrFmlaRecord(CopyRecord(*FShrFmlaRecord));
     if (FTableRecord) copy->SetTableOrArray(FTableRecord->CopyTo());
     if (FArrayRecord) copy->SetTableOrArray(FArrayRecord->CopyTo());
     return copy;
-}
-
-void TFormulaRecord::SetShrFmlaRecord(std::unique_ptr<TShrFmlaRecord> aRecord) {
-    if (aRecord) aRecord->SetKey(static_cast<uint32_t>(Column()) * 65536u + Row());
-    FShrFmlaRecord = std::move(aRecord);
 }
 
 void TFormulaRecord::SetTableRecord(std::unique_ptr<TTableRecord> aRecord) { FTableRecord = std::move(aRecord); }
@@ -115,7 +203,6 @@ bool TFormulaRecord::WritesStringRecord() const { return HasStringResult() && FF
 
 void TFormulaRecord::SaveToStream(TDataOutput& Workbook) {
     TRecordClass::SaveToStream(Workbook);
-    if (FShrFmlaRecord) FShrFmlaRecord->SaveToStream(Workbook);
     if (FArrayRecord) FArrayRecord->SaveToStream(Workbook);
     if (FTableRecord) FTableRecord->SaveToStream(Workbook);
     if (WritesStringRecord()) SaveStringRecord(Workbook);
@@ -148,7 +235,6 @@ int64_t TFormulaRecord::StringRecordSize() const {
 
 int64_t TFormulaRecord::TotalSize() const {
     int64_t size = TRecordClass::TotalSize() + StringRecordSize();
-    if (FShrFmlaRecord) size += FShrFmlaRecord->TotalSize();
     if (FArrayRecord) size += FArrayRecord->TotalSize();
     if (FTableRecord) size += FTableRecord->TotalSize();
     return size;
@@ -162,5 +248,69 @@ int64_t TFormulaRecord::FixTotalSize(bool NeedsRecalc) {
     }
     return TotalSize();
 }
+
+// ---- FORMULA: shared formulas ----
+
+bool TFormulaRecord::IsExp(uint32_t& Key) const {
+    if (FData.size() != kExpDataSize || GetWord(FData, kOffCce) != TPtgExpLayout::kSize ||
+        GetByte(FData, kOffFirstToken) != ptgExp)
+        return false;
+    Key = uint32_t{GetWord(FData, kOffFirstToken + TPtgExpLayout::kOffCol)} * 65536u +
+          GetWord(FData, kOffFirstToken + TPtgExpLayout::kOffRow);
+    return true;
+}
+
+void TFormulaRecord::MixShared(TByteSpan aShrFmlaData) {
+    CheckRange(aShrFmlaData.size(), TShrFmlaRecord::kOffCce, sizeof(uint16_t));
+    const TByteSpan formula = aShrFmlaData.subspan(TShrFmlaRecord::kOffCce);
+    TRecordData mixed(kOffCce + formula.size());
+    const TMutableByteSpan out = mixed;
+    std::copy_n(FData.begin(), kOffCce, out.begin());
+    std::copy(formula.begin(), formula.end(), out.begin() + kOffCce);
+    SetWord(out, kOffOptions, static_cast<uint16_t>(GetWord(out, kOffOptions) & ~kOptSharedFormula));
+    const uint16_t cce = GetWord(out, kOffCce);
+    CheckRange(out.size(), kOffFirstToken, cce);
+    MakeSharedTokensOwn(out.subspan(kOffFirstToken, cce), Row(), Column());
+    FData = std::move(mixed);
+}
+
+// ---- FORMULA: moving references ----
+
+TMutableByteSpan TFormulaRecord::TokenBytes() {
+    const uint16_t cce = GetWord(FData, kOffCce);
+    CheckRange(FData.size(), kOffFirstToken, cce);
+    return TMutableByteSpan(FData).subspan(kOffFirstToken, cce);
+}
+
+void TFormulaRecord::RaiseBadToken(uint16_t aRow, uint16_t aCol, const ETokenException& aError) {
+    Raise(Msg::ErrBadFormula, aRow + 1, aCol + 1, aError.Token());
+}
+
+void TFormulaRecord::ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount, int32_t aColPos,
+                                              int32_t aColCount, const TSheetInfo& SheetInfo) {
+    const uint16_t row = Row();
+    const uint16_t col = Column();
+    TRecordClass::ArrangeInsertRowsAndCols(aRowPos, aRowCount, aColPos, aColCount, SheetInfo);
+    if (FTableRecord) FTableRecord->ArrangeInsertRowsAndCols(aRowPos, aRowCount, aColPos, aColCount, SheetInfo);
+    try {
+        ArrangeTokensInsertRowsAndCols(TokenBytes(), aRowPos, aRowCount, aColPos, aColCount, SheetInfo);
+    } catch (const ETokenException& e) {
+        RaiseBadToken(row, col, e);
+    }
+}
+
+void TFormulaRecord::ArrangeCopyRowsAndCols(int32_t RowOffset, int32_t ColOffset) {
+    const uint16_t row = Row();
+    const uint16_t col = Column();
+    TRecordClass::ArrangeCopyRowsAndCols(RowOffset, ColOffset);
+    if (FTableRecord) FTableRecord->ArrangeCopyRowsAndCols(RowOffset, ColOffset);
+    try {
+        ArrangeTokensCopyRowsAndCols(TokenBytes(), RowOffset, ColOffset);
+    } catch (const ETokenException& e) {
+        RaiseBadToken(row, col, e);
+    }
+}
+
+void TFormulaRecord::ArrangeCopySheet(const TSheetInfo& SheetInfo) { ArrangeTokensCopySheet(TokenBytes(), SheetInfo); }
 
 }  // namespace zoz

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "zozUXlsBoundSheets.h"
+#include "zozUXlsFormulaParser.h"
+#include "zozUXlsSheet.h"
+#include "zozUXlsStrings.h"
 #include "zozUXlsTokenArray.h"
+#include "zozUXlsTokenWalk.h"
 
 namespace zoz {
 
@@ -11,6 +16,8 @@ namespace {
 
 constexpr int32_t kMaxRow = 65535;
 constexpr int32_t kMaxCol = 255;
+// The highest sheet field: the sheet number the references hold at most, + 1.
+constexpr int32_t kMaxSheetField = 65001;
 
 // The built-in names by the code they are stored as.
 constexpr std::array<const char16_t*, 14> kBuiltInNames = {
@@ -19,7 +26,46 @@ constexpr std::array<const char16_t*, 14> kBuiltInNames = {
     u"Auto_Activate",    u"Auto_Deactivate", u"Sheet_Title",  u"_FilterDatabase",
 };
 
+// The text without the blanks and control characters at its ends.
+std::u16string_view Trimmed(std::u16string_view text) {
+    constexpr char16_t kLastBlank = u' ';
+    while (!text.empty() && text.front() <= kLastBlank) text.remove_prefix(1);
+    while (!text.empty() && text.back() <= kLastBlank) text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace
+
+std::unique_ptr<TNameRecord> TNameRecord::CreateFromData(const TXlsNamedRange& Range, const TBoundSheetList& Sheets,
+                                                         TParseContext& CellList) {
+    using L = TNameRecordLayout;
+    const std::u16string_view formula = Trimmed(Range.RangeFormula);
+    TBytes tokens;
+    if (!formula.empty()) {
+        const auto sheet = static_cast<size_t>(std::max(Range.NameSheetIndex, 0));
+        if (sheet >= Sheets.Count())
+            Raise(Msg::ErrInvalidSheetNumber, sheet, 0, static_cast<int64_t>(Sheets.Count()) - 1);
+        TParseString parser =
+            TParseString::CreateExt(WideString(formula), CellList, true, Sheets.SheetName(sheet), TFmReturnType::fmRef);
+        parser.Parse();
+        tokens = parser.ParsedData();
+    }
+    // The name's count byte stands at kOffNameLength, its option byte and
+    // characters at kOffName.
+    const TExcelString name(1, Range.Name);
+    const size_t tokensAt = L::kOffName + name.TotalSize() - 1;
+    TBytes data(tokensAt + tokens.size(), 0);
+    SetWord(data, L::kOffOptionFlags, static_cast<uint16_t>(Range.OptionFlags));
+    SetByte(data, L::kOffNameLength, static_cast<uint8_t>(name.StrLen()));
+    SetWord(data, L::kOffCce, static_cast<uint16_t>(tokens.size()));
+    if (Range.NameSheetIndex >= 0) {
+        SetWord(data, L::kOffSheetCopy, static_cast<uint16_t>(Range.NameSheetIndex + 1));
+        SetWord(data, L::kOffSheet, static_cast<uint16_t>(Range.NameSheetIndex + 1));
+    }
+    name.CopyToPtr(data, L::kOffName, false);
+    std::ranges::copy(tokens, data.begin() + static_cast<std::ptrdiff_t>(tokensAt));
+    return std::make_unique<TNameRecord>(kId, std::move(data));
+}
 
 WideString TNameRecord::Name() const {
     return ReadStoredString(FData, TNameRecordLayout::kOffName, TCountField::None,
@@ -128,5 +174,59 @@ void TNameRecord::SetR1(int32_t Value) { SetBound(TBound::R1, Value); }
 void TNameRecord::SetR2(int32_t Value) { SetBound(TBound::R2, Value); }
 void TNameRecord::SetC1(int32_t Value) { SetBound(TBound::C1, Value); }
 void TNameRecord::SetC2(int32_t Value) { SetBound(TBound::C2, Value); }
+
+// ---- Moving references ----
+
+TMutableByteSpan TNameRecord::TokenBytes() {
+    const size_t offset = TokensOffset();
+    CheckRange(FData.size(), offset, Cce());
+    return TMutableByteSpan(FData).subspan(offset, Cce());
+}
+
+template <class Move>
+void TNameRecord::ArrangeTokens(Move&& aMove) {
+    try {
+        aMove(TokenBytes());
+    } catch (const ETokenException& e) {
+        Raise(Msg::ErrBadName, Name(), e.Token());
+    }
+}
+
+void TNameRecord::ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount, int32_t aColPos, int32_t aColCount,
+                                           const TSheetInfo& SheetInfo) {
+    TSheetInfo info = SheetInfo;
+    info.FormulaSheet = RangeSheet();
+    ArrangeTokens([&](TMutableByteSpan tokens) {
+        ArrangeTokensInsertRowsAndCols(tokens, aRowPos, aRowCount, aColPos, aColCount, info);
+    });
+}
+
+void TNameRecord::ArrangeInsertSheets(int32_t FirstSheet, int32_t SheetCount) {
+    const int32_t sheet = RangeSheet();
+    if (sheet < 0 || sheet < FirstSheet) return;
+    IncWord(FData, TNameRecordLayout::kOffSheet, SheetCount, kMaxSheetField);
+}
+
+void TNameRecord::ArrangeCopySheet(const TSheetInfo& SheetInfo) {
+    SetWord(FData, TNameRecordLayout::kOffSheet, static_cast<uint16_t>(SheetInfo.InsSheet + 1));
+    ArrangeTokens([&](TMutableByteSpan tokens) { ArrangeTokensCopySheet(tokens, SheetInfo); });
+}
+
+void TNameRecordList::InsertSheets(int32_t CopyFrom, int32_t BeforeSheet, const TSheetInfo& SheetInfo,
+                                   int32_t SheetCount) {
+    const size_t count = Count();
+    for (size_t i = 0; i < count; ++i) Items(i)->ArrangeInsertSheets(BeforeSheet, SheetCount);
+    if (CopyFrom < 0) return;
+    for (size_t i = 0; i < count; ++i) {
+        if (Items(i)->RangeSheet() != SheetInfo.FormulaSheet) continue;
+        for (int32_t k = 0; k < SheetCount; ++k) {
+            std::unique_ptr<TNameRecord> copy = CopyRecord(*Items(i));
+            TSheetInfo info = SheetInfo;
+            info.InsSheet = BeforeSheet + k;
+            copy->ArrangeCopySheet(info);
+            Add(std::move(copy));
+        }
+    }
+}
 
 }  // namespace zoz

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "zozUXlsBaseRecordLists.h"
@@ -12,13 +13,29 @@
 
 namespace zoz {
 
+class TBoundSheetList;
+class TParseContext;
+
+// A defined name: its text, the formula it stands for, the NAME option
+// flags and the sheet it belongs to (in the numbering NAME records report:
+// 0-based, negative for a workbook name).
+struct TXlsNamedRange {
+    WideString Name;
+    WideString RangeFormula;
+    int32_t OptionFlags = 0;
+    int32_t NameSheetIndex = 0;
+
+    bool operator==(const TXlsNamedRange&) const = default;
+};
+
 // NAME record fields.
 struct TNameRecordLayout {
     static constexpr size_t kOffOptionFlags = 0;
     static constexpr size_t kOffNameLength = 3;
-    static constexpr size_t kOffCce = 4;    // formula length: the bytes of its tokens
-    static constexpr size_t kOffSheet = 8;  // 0 for a workbook name, else sheet + 1
-    static constexpr size_t kOffName = 14;  // option byte, then the characters; the tokens follow
+    static constexpr size_t kOffCce = 4;        // formula length: the bytes of its tokens
+    static constexpr size_t kOffSheetCopy = 6;  // the names made here repeat the sheet field in it
+    static constexpr size_t kOffSheet = 8;      // 0 for a workbook name, else sheet + 1
+    static constexpr size_t kOffName = 14;      // option byte, then the characters; the tokens follow
     // Option flag of a built-in name (Print_Area and the like).
     static constexpr int32_t kOptBuiltIn = 0x0020;
 };
@@ -34,6 +51,13 @@ class TNameRecord final : public TRecordClass<TNameRecord, TBaseRecord> {
 public:
     static constexpr uint16_t kId = 0x0018;
     using TRecordClass::TRecordClass;
+
+    // The NAME of Range: its formula text (trimmed; none when empty) parsed
+    // with every reference made 3-D, references without a sheet on the sheet
+    // the name belongs to (sheet 0 for a workbook name), Sheets giving that
+    // sheet's name; the parser's message when the text does not parse.
+    static std::unique_ptr<TNameRecord> CreateFromData(const TXlsNamedRange& Range, const TBoundSheetList& Sheets,
+                                                       TParseContext& CellList);
 
     WideString Name() const;
     bool IsBuiltIn() const;
@@ -66,6 +90,27 @@ public:
     // The tokens and, after them, the extra data, up to the end of the data.
     std::span<const uint8_t> Tokens() const;
 
+    // ---- Moving references ----
+    // A token the walk cannot take fails with "Error in Worksheet name:
+    // "%s". Token Id: 0x%2x" (the name, the identifier).
+
+    // Rows and columns inserted (negative counts: deleted) on the sheet
+    // SheetInfo.InsSheet: the references of the formula into that sheet
+    // follow (ArrangeTokensInsertRowsAndCols); references without a sheet of
+    // their own lie on the sheet the name belongs to, whatever
+    // SheetInfo.FormulaSheet says.
+    void ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount, int32_t aColPos, int32_t aColCount,
+                                  const TSheetInfo& SheetInfo);
+    // SheetCount sheets inserted before FirstSheet (negative: deleted from
+    // there): a name of sheet FirstSheet or later moves with its sheet, its
+    // sheet field staying within 0 to 65001 ("Too many entries for this kind
+    // of record (%d out of a maximum of %d)" else).
+    void ArrangeInsertSheets(int32_t FirstSheet, int32_t SheetCount);
+    // The name copied with its sheet, SheetInfo.FormulaSheet, onto sheet
+    // InsSheet: it belongs to InsSheet and its references follow the copy
+    // (ArrangeTokensCopySheet).
+    void ArrangeCopySheet(const TSheetInfo& SheetInfo);
+
 private:
     enum class TShape : uint8_t { None, Ref3d, Area3d };
     enum class TBound : uint8_t { R1, R2, C1, C2 };
@@ -80,8 +125,24 @@ private:
     void SetBound(TBound Bound, int32_t Value);
     // Rewrites a leading ptgRef3d as the ptgArea3d of its cell.
     void WidenToArea();
+    // The token bytes, cce of them.
+    TMutableByteSpan TokenBytes();
+    // Runs aMove over the token bytes, turning a token it cannot take into
+    // the name's message.
+    template <class Move>
+    void ArrangeTokens(Move&& aMove);
 };
 
-class TNameRecordList final : public TRecordList<TNameRecord> {};
+class TNameRecordList final : public TRecordList<TNameRecord> {
+public:
+    // SheetCount sheets inserted before BeforeSheet, copies of sheet CopyFrom
+    // (its number before the insertion) or new ones when CopyFrom is
+    // negative: every name follows its sheet (ArrangeInsertSheets), and
+    // each name of the copied sheet, SheetInfo.FormulaSheet (its number
+    // after the insertion), gets one copy for each new sheet, appended,
+    // belonging to that sheet and pointing at it (ArrangeCopySheet with
+    // SheetInfo.InsSheet the new sheet).
+    void InsertSheets(int32_t CopyFrom, int32_t BeforeSheet, const TSheetInfo& SheetInfo, int32_t SheetCount);
+};
 
 }  // namespace zoz

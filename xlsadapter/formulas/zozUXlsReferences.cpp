@@ -302,6 +302,22 @@ int32_t TReferences::FindOrAdd(int32_t FirstSheet, int32_t LastSheet) {
 
 int32_t TReferences::SetSheet(int32_t Sheet) { return FindOrAdd(Sheet, Sheet); }
 
+bool TReferences::IsLocalRef(int32_t ExternSheet) const noexcept {
+    return ExternSheet >= 0 && static_cast<size_t>(ExternSheet) < FExternRefs.size() &&
+           IsLocal(FExternRefs[static_cast<size_t>(ExternSheet)]);
+}
+
+TSheetInfo TReferences::SheetInfo(int32_t InsSheet, int32_t FormulaSheet, TNameRecordList* Names) {
+    TSheetInfo info;
+    info.InsSheet = InsSheet;
+    info.FormulaSheet = FormulaSheet;
+    info.GetSheet = [this](int32_t externSheet) { return GetSheet(externSheet); };
+    info.SetSheet = [this](int32_t sheet) { return SetSheet(sheet); };
+    info.IsLocalRef = [this](int32_t externSheet) { return IsLocalRef(externSheet); };
+    info.Names = Names;
+    return info;
+}
+
 int32_t TReferences::AddSheet(int32_t SheetCount, int32_t FirstSheet, int32_t LastSheet) {
     if (FLocalSupBook < 0) {
         // Made and checked before anything changes.

@@ -158,6 +158,13 @@ public:
     // The first entry of this workbook naming exactly that sheet, appended
     // when there is none.
     int32_t SetSheet(int32_t Sheet);
+    // True for an entry of this workbook; false for any other entry and for
+    // an index outside the table.
+    bool IsLocalRef(int32_t ExternSheet) const noexcept;
+    // What the moves of references need when sheet InsSheet changes and the
+    // formulas of sheet FormulaSheet are adjusted: these references' sheet
+    // mappings (valid while they live) and the names Names.
+    TSheetInfo SheetInfo(int32_t InsSheet, int32_t FormulaSheet, TNameRecordList* Names);
     // The first entry of this workbook for FirstSheet to LastSheet, appended
     // when there is none; a workbook without its own SUPBOOK gets one with
     // SheetCount sheets first.

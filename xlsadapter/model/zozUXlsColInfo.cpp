@@ -1,6 +1,7 @@
 #include "zozUXlsColInfo.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace zoz {
 
@@ -156,6 +157,36 @@ void TColInfoList::SetColOutlineLevel(int32_t aCol, int32_t Value, int32_t DefCo
     TColInfo& c = Ensure(aCol, static_cast<uint16_t>(DefColWidth), kDefaultXF, 0);
     c.Options = static_cast<uint16_t>((c.Options & ~TColInfo::kOutlineMask) |
                                       ((Value << TColInfo::kOutlineShift) & TColInfo::kOutlineMask));
+}
+
+// ---- Column insertion ----
+
+void TColInfoList::ArrangeInsertCols(int32_t DestCol, int32_t aColCount) {
+    if (!FSorted) Sort();
+    for (size_t i = FList.size(); i-- > 0 && FList[i]->Column >= DestCol;)
+        FList[i]->Column = static_cast<uint16_t>(FList[i]->Column + aColCount);
+    // Past the last column a record can describe nothing is written: those
+    // go, rather than move further with every insertion.
+    while (!FList.empty() && FList.back()->Column > kMaxColumn) Delete(FList.size() - 1);
+}
+
+void TColInfoList::CopyCols(int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount) {
+    size_t index;
+    Find(FirstCol, index);
+    std::vector<TColInfo> block;
+    for (; index < FList.size() && FList[index]->Column <= LastCol; ++index) block.push_back(*FList[index]);
+
+    const int32_t width = LastCol - FirstCol + 1;
+    for (int32_t k = 0; k < aColCount; ++k) {
+        for (const TColInfo& source : block) {
+            const int32_t target = DestCol + (source.Column - FirstCol) + width * k;
+            if (target < 0 || target > kMaxColumn || target == source.Column) continue;
+            if (Find(target, index)) Delete(index);
+            TColInfo copy = source;
+            copy.Column = static_cast<uint16_t>(target);
+            Insert(index, std::make_unique<TColInfo>(copy));
+        }
+    }
 }
 
 }  // namespace zoz

@@ -101,6 +101,17 @@ public:
     int32_t GetColOutlineLevel(int32_t aCol);
     void SetColOutlineLevel(int32_t aCol, int32_t Value, int32_t DefColWidth);
 
+    // ---- Column insertion ----
+
+    // Moves every description at or after DestCol right by aColCount
+    // columns; those pushed past the last column a COLINFO can describe are
+    // dropped.
+    void ArrangeInsertCols(int32_t DestCol, int32_t aColCount);
+    // Copies the descriptions of the block FirstCol..LastCol (where it lies
+    // now) aColCount times, side by side from DestCol on; each copy replaces
+    // the description its column had.
+    void CopyCols(int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount);
+
 private:
     // The description of a column, inserted with these values when missing.
     TColInfo& Ensure(int32_t aCol, uint16_t aWidth, uint16_t aXF, uint16_t aOptions);

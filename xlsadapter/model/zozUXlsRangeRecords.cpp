@@ -16,7 +16,23 @@ constexpr size_t kOffC2 = 6;
 constexpr size_t kCountSize = 2;
 constexpr int64_t kHeaderSize = 4;
 
+constexpr int32_t kMaxRow = 65535;
+constexpr int32_t kMaxCol = 255;
+
 TXlsCellRange CellRange(const TExcelRange& r) { return {r.C1, r.R1, r.C2, r.R2}; }
+
+// The rows of a range (or its columns, with UseCols) and how far they reach.
+struct TRangeSpan {
+    uint16_t& First;
+    uint16_t& Last;
+    bool Single;  // one column wide (one row, with UseCols)
+    int32_t Max;
+};
+
+TRangeSpan SpanOf(TExcelRange& r, bool UseCols) {
+    if (UseCols) return {r.C1, r.C2, r.R1 == r.R2, kMaxCol};
+    return {r.R1, r.R2, r.C1 == r.C2, kMaxRow};
+}
 
 // The rectangle with its corners in order, or nothing when a corner lies
 // outside the sheet.
@@ -83,12 +99,66 @@ int64_t TRangeValuesList::TotalSize() const noexcept {
     return static_cast<int64_t>(records * (kHeaderSize + FOtherDataLen + kCountSize) + FList.size() * kRangeSize);
 }
 
+void TRangeValuesList::ArrangeInsertRowsAndCols(int32_t aPos, int32_t aCount, bool UseCols) {
+    for (size_t i = FList.size(); i-- > 0;) {
+        const TRangeSpan span = SpanOf(FList[i], UseCols);
+        if (span.First >= aPos) IncWordClamped(span.First, aCount, span.Max, aPos);
+        if (span.Last < aPos) continue;
+        // A deletion takes away only the deleted rows the range spans.
+        const int32_t shift = aCount >= 0 ? aCount : -std::min(-aCount, span.Last - aPos + 1);
+        IncWordClamped(span.Last, shift, span.Max, span.First);
+    }
+}
+
+void TRangeValuesList::CopyRowsExclusive(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aCount,
+                                         bool UseCols) {
+    const int32_t height = LastRow - FirstRow + 1;
+    const size_t existing = FList.size();
+    for (size_t i = 0; i < existing; ++i) {
+        TExcelRange source = FList[i];
+        const TRangeSpan span = SpanOf(source, UseCols);
+        if (span.First < FirstRow || span.Last > LastRow) continue;
+        for (int32_t k = 0; k < aCount; ++k) {
+            TExcelRange copy = source;
+            const TRangeSpan target = SpanOf(copy, UseCols);
+            const int32_t offset = DestRow + k * height - FirstRow;
+            IncWordValue(target.First, offset, target.Max);
+            IncWordValue(target.Last, offset, target.Max);
+            FList.push_back(copy);
+        }
+    }
+}
+
+void TRangeValuesList::DeleteRows(int32_t aRow, int32_t aCount, bool UseCols) {
+    const int32_t end = aRow + aCount;
+    for (size_t i = FList.size(); i-- > 0;) {
+        const TRangeSpan span = SpanOf(FList[i], UseCols);
+        if (span.First < aRow) continue;
+        if (span.Last < end || (span.Last == end && span.Single)) Delete(i);
+    }
+    ArrangeInsertRowsAndCols(aRow, -aCount, UseCols);
+}
+
 // ---- TMergedCells ----
 
 std::unique_ptr<TRangeEntry> TMergedCells::CopyTo() const { return std::make_unique<TMergedCells>(*this); }
 
 void TMergedCells::SaveToStream(TDataOutput& DataStream) const {
     FRanges.SaveToStream(DataStream, TCellMergingRecord::kId);
+}
+
+void TMergedCells::InsertAndCopyRowsOrCols(int32_t First, int32_t Last, int32_t Dest, int32_t aCount,
+                                           const TSheetInfo& /*SheetInfo*/, bool UseCols) {
+    const int32_t height = Last - First + 1;
+    const int32_t inserted = aCount * height;
+    FRanges.ArrangeInsertRowsAndCols(Dest, inserted, UseCols);
+    // A block at or after Dest has just moved down with the rest.
+    const int32_t blockFirst = First < Dest ? First : First + inserted;
+    FRanges.CopyRowsExclusive(blockFirst, blockFirst + height - 1, Dest, aCount, UseCols);
+}
+
+void TMergedCells::DeleteRowsOrCols(int32_t aPos, int32_t aCount, const TSheetInfo& /*SheetInfo*/, bool UseCols) {
+    FRanges.DeleteRows(aPos, aCount, UseCols);
 }
 
 // ---- TRangeList ----
@@ -112,6 +182,15 @@ int64_t TRangeList::TotalSize() const {
 void TRangeList::CopyFrom(const TRangeList& aSource) {
     XlsCheck(&aSource != this);
     for (const auto& e : aSource) Add(e->CopyTo());
+}
+
+void TRangeList::InsertAndCopyRowsOrCols(int32_t First, int32_t Last, int32_t Dest, int32_t aCount,
+                                         const TSheetInfo& SheetInfo, bool UseCols) {
+    for (const auto& e : FList) e->InsertAndCopyRowsOrCols(First, Last, Dest, aCount, SheetInfo, UseCols);
+}
+
+void TRangeList::DeleteRowsOrCols(int32_t aPos, int32_t aCount, const TSheetInfo& SheetInfo, bool UseCols) {
+    for (const auto& e : FList) e->DeleteRowsOrCols(aPos, aCount, SheetInfo, UseCols);
 }
 
 template <class Self, class Visit>

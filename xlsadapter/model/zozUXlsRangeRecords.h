@@ -70,6 +70,25 @@ public:
         FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(index));
     }
 
+    // ---- Row and column edits (UseCols: columns, else rows) ----
+
+    // aCount rows inserted at aPos (a negative count: deleted from aPos on,
+    // the ranges inside the band already gone): the first and last rows at
+    // or after aPos move, kept to the sheet, the first row to no less than
+    // aPos and the last to no less than the first. A range that starts
+    // before aPos and ends at or after it grows by the rows inserted, or
+    // loses the deleted rows it spans. Never fails.
+    void ArrangeInsertRowsAndCols(int32_t aPos, int32_t aCount, bool UseCols);
+    // Each range lying wholly inside the block FirstRow..LastRow (where it
+    // lies now) gets aCount copies, one in each copy of the block from
+    // DestRow on. A copy past the sheet fails with "Too many entries for this
+    // kind of record (%d out of a maximum of %d)".
+    void CopyRowsExclusive(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aCount, bool UseCols);
+    // aCount rows deleted at aRow: the ranges inside the band go, and so does
+    // a range one column wide that would shrink to its last row alone; the
+    // others lose the deleted rows they span and move up.
+    void DeleteRows(int32_t aRow, int32_t aCount, bool UseCols);
+
 private:
     size_t FMaxRangesPerRecord;
     size_t FOtherDataLen;
@@ -83,6 +102,13 @@ public:
     virtual std::unique_ptr<TRangeEntry> CopyTo() const = 0;
     virtual void SaveToStream(TDataOutput& DataStream) const = 0;
     virtual int64_t TotalSize() const = 0;
+
+    // aCount copies of the rows (UseCols: columns) First..Last inserted
+    // before Dest on the sheet SheetInfo names.
+    virtual void InsertAndCopyRowsOrCols(int32_t First, int32_t Last, int32_t Dest, int32_t aCount,
+                                         const TSheetInfo& SheetInfo, bool UseCols) = 0;
+    // aCount rows (UseCols: columns) deleted from aPos on.
+    virtual void DeleteRowsOrCols(int32_t aPos, int32_t aCount, const TSheetInfo& SheetInfo, bool UseCols) = 0;
 };
 
 // The merged ranges of one MERGEDCELLS record (or of several, once saved).
@@ -97,6 +123,11 @@ public:
     // Nothing without ranges; else one MERGEDCELLS per 513 ranges.
     void SaveToStream(TDataOutput& DataStream) const override;
     int64_t TotalSize() const override { return FRanges.TotalSize(); }
+    // The ranges move with the rows after Dest, and the ranges inside the
+    // block are copied into every copy of it.
+    void InsertAndCopyRowsOrCols(int32_t First, int32_t Last, int32_t Dest, int32_t aCount,
+                                 const TSheetInfo& SheetInfo, bool UseCols) override;
+    void DeleteRowsOrCols(int32_t aPos, int32_t aCount, const TSheetInfo& SheetInfo, bool UseCols) override;
 
     TRangeValuesList& Ranges() noexcept { return FRanges; }
     const TRangeValuesList& Ranges() const noexcept { return FRanges; }
@@ -113,6 +144,10 @@ public:
     int64_t TotalSize() const;
     // Appends copies of the entries of another list.
     void CopyFrom(const TRangeList& aSource);
+    // Every entry follows the edit.
+    void InsertAndCopyRowsOrCols(int32_t First, int32_t Last, int32_t Dest, int32_t aCount,
+                                 const TSheetInfo& SheetInfo, bool UseCols);
+    void DeleteRowsOrCols(int32_t aPos, int32_t aCount, const TSheetInfo& SheetInfo, bool UseCols);
 
     // Merges the rectangle with every merged range it overlaps, over and over
     // until it stops growing, and stores the result.

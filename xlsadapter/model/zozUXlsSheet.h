@@ -62,6 +62,28 @@ public:
     // Completes the ROW records before a save.
     virtual void FixRows() {}
 
+    // Row and column edits, 0-based, on the sheet SheetInfo names as InsSheet
+    // (this one). A sheet kind without cells ignores them.
+    // aRowCount copies of the rows FirstRow..LastRow inserted before DestRow
+    // and aColCount copies of the columns FirstCol..LastCol before DestCol
+    // (a count of 0: no edit); with OnlyFormulas only the block's formula
+    // cells are copied.
+    virtual void InsertAndCopyRowsAndCols(int32_t /*FirstRow*/, int32_t /*LastRow*/, int32_t /*DestRow*/,
+                                          int32_t /*aRowCount*/, int32_t /*FirstCol*/, int32_t /*LastCol*/,
+                                          int32_t /*DestCol*/, int32_t /*aColCount*/,
+                                          const TSheetInfo& /*SheetInfo*/, bool /*OnlyFormulas*/) {}
+    // aRowCount rows deleted from aRow on and aColCount columns from aCol on.
+    virtual void DeleteRowsAndCols(int32_t /*aRow*/, int32_t /*aRowCount*/, int32_t /*aCol*/,
+                                   int32_t /*aColCount*/, const TSheetInfo& /*SheetInfo*/) {}
+    // Rows or columns inserted (positive counts) or deleted (negative) on
+    // another sheet, InsSheet: the references to it follow.
+    virtual void ArrangeInsertRowsAndCols(int32_t /*InsRowPos*/, int32_t /*InsRowCount*/, int32_t /*InsColPos*/,
+                                          int32_t /*InsColCount*/, const TSheetInfo& /*SheetInfo*/) {}
+    // This sheet is a copy of sheet SheetInfo.FormulaSheet placed as sheet
+    // InsSheet: its formulas follow the copy. A sheet kind without cells
+    // has nothing to follow.
+    virtual void ArrangeCopySheet(const TSheetInfo& /*SheetInfo*/) {}
+
     std::unique_ptr<TSheet> CopyTo() const { return DoCopyTo(); }
     TWorkbookGlobals& WorkbookGlobals() const noexcept { return *FWorkbookGlobals; }
     // The DIMENSIONS record as loaded.

@@ -71,8 +71,10 @@ public:
     void AddZoomRecord() override;
 
     const TBaseRecordList& ChartRecords() const noexcept { return FRecords; }
-    // The CONTINUE records that followed the EOF; never written.
+    // The CONTINUE records that followed the EOF; never written. Those after
+    // a chart embedded in a drawing carry drawing bytes: the drawing takes them.
     const TContinueRecord* RemainingData() const noexcept { return FRemainingData.get(); }
+    std::unique_ptr<TContinueRecord> ReleaseRemainingData() noexcept { return std::move(FRemainingData); }
 
 protected:
     void TakeEOF(std::unique_ptr<TEOFRecord> aEOF) override;

@@ -139,6 +139,45 @@ void TRowRecordList::CopyFrom(const TRowRecordList& aSource) {
         if (r) AddRecord(CopyOf(*r));
 }
 
+void TRowRecordList::InsertAndCopyRows(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount) {
+    const int32_t height = LastRow - FirstRow + 1;
+    for (auto row = static_cast<size_t>(DestRow); row < FList.size(); ++row)
+        if (FList[row]) IncWord(FList[row]->Data(), TRowRecord::kOffRow, aRowCount * height, kMaxRow);
+
+    // A block at or after DestRow moves down one entry with every entry
+    // inserted before it.
+    const bool blockMoves = FirstRow >= DestRow;
+    auto at = static_cast<size_t>(DestRow);
+    size_t shift = 0;
+    for (int32_t copy = 0; copy < aRowCount; ++copy) {
+        for (int32_t row = FirstRow; row <= LastRow; ++row, ++at) {
+            const size_t source = static_cast<size_t>(row) + shift;
+            if (blockMoves) ++shift;
+            std::unique_ptr<TRowRecord> record;
+            if (source < FList.size() && FList[source]) {
+                record = CopyOf(*FList[source]);
+                record->SetRow(static_cast<uint16_t>(at));
+                FTotalSize += record->TotalSize();
+            } else if (at >= FList.size()) {
+                continue;  // rows past the last entry have no record already
+            }
+            if (FList.size() < at) FList.resize(at);
+            FList.insert(FList.begin() + static_cast<std::ptrdiff_t>(at), std::move(record));
+        }
+    }
+    // What the insertion pushed past the last row of a sheet is empty.
+    FList.resize(std::min(FList.size(), static_cast<size_t>(kMaxRow) + 1));
+}
+
+void TRowRecordList::DeleteRows(int32_t aRow, int32_t aRowCount) {
+    const size_t first = std::min(static_cast<size_t>(aRow), FList.size());
+    const size_t end = std::min(static_cast<size_t>(aRow) + static_cast<size_t>(aRowCount), FList.size());
+    for (size_t row = first; row < end; ++row) Set(row, nullptr);
+    FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(first), FList.begin() + static_cast<std::ptrdiff_t>(end));
+    for (size_t row = first; row < FList.size(); ++row)
+        if (FList[row]) IncWord(FList[row]->Data(), TRowRecord::kOffRow, -aRowCount, kMaxRow);
+}
+
 int32_t TRowRecordList::RowHeight(int32_t aRow) const { return HasRow(aRow) ? (*this)[aRow].Height() : 0; }
 
 int32_t TRowRecordList::GetRowHeight(int32_t aRow, int32_t DefRowHeight, bool HiddenIsZero) const {
@@ -363,6 +402,22 @@ WideString TCellList::GetFormula(int32_t Row, int32_t Col) const {
     return FormulaTokensToText(formula->Data(), TFormulaRecord::kOffTokens + sizeof(uint16_t), *this);
 }
 
+void TCellList::FixFormulas(const TShrFmlaRecordList& ShrFmlas) {
+    for (const auto& list : *this) {
+        for (TCellRecord* cell : *list) {
+            if (FCellKinds.Get(*cell, KindOf) != TCellKind::Formula) continue;
+            auto& formula = static_cast<TFormulaRecord&>(*cell);
+            uint32_t key = 0;
+            if (!formula.IsExp(key)) continue;
+            const TShrFmlaRecord* shared = ShrFmlas.Find(key);
+            if (shared == nullptr) continue;
+            const int64_t before = formula.TotalSize();
+            formula.MixShared(shared->Data());
+            list->AdaptSize(formula.TotalSize() - before);
+        }
+    }
+}
+
 const TFormulaRecord& TCellList::FormulaWithRecords(int32_t Row, int32_t Col) const {
     if (Row < 0 || static_cast<size_t>(Row) >= Count()) Raise(Msg::ErrInvalidRow, Row);
     const auto* formula = dynamic_cast<const TFormulaRecord*>(FindCell(Row, Col));
@@ -388,6 +443,11 @@ const TWorkbookGlobals& TCellList::Globals() const {
     return *FGlobals;
 }
 
+TWorkbookGlobals& TCellList::Globals() {
+    XlsCheck(FGlobals != nullptr, Msg::ChkReferencesNil);
+    return *FGlobals;
+}
+
 WideString TCellList::GetName(int32_t ExternSheet, int32_t NameIndex) const {
     const TWorkbookGlobals& globals = Globals();
     return globals.References().GetName(ExternSheet, NameIndex, globals.Names());
@@ -396,6 +456,59 @@ WideString TCellList::GetName(int32_t ExternSheet, int32_t NameIndex) const {
 WideString TCellList::GetSheetName(int32_t ExternSheet) const {
     const TWorkbookGlobals& globals = Globals();
     return globals.References().GetSheetName(ExternSheet, globals.BoundSheets());
+}
+
+bool TCellList::FindSheet(const WideString& SheetName, int32_t& SheetIndex) const {
+    const TWorkbookGlobals& globals = Globals();
+    const WideString wanted = UpperCase(SheetName);
+    for (int32_t sheet = 0; sheet < globals.SheetCount(); ++sheet) {
+        if (UpperCase(globals.GetSheetName(sheet)) != wanted) continue;
+        SheetIndex = sheet;
+        return true;
+    }
+    return false;
+}
+
+int32_t TCellList::AddExternSheet(int32_t FirstSheet, int32_t LastSheet) {
+    TWorkbookGlobals& globals = Globals();
+    return globals.References().AddSheet(globals.SheetCount(), FirstSheet, LastSheet);
+}
+
+namespace {
+
+// A FORMULA holding the parsed tokens, with no cached result yet.
+std::unique_ptr<TFormulaRecord> NewFormulaRecord(int32_t Row, int32_t Col, uint16_t aXF, const TParseString& Parsed) {
+    TBytes data(TFormulaRecord::kOffTokens + Parsed.TotalSize(), 0);
+    SetWord(data, TCellRecord::kOffRow, static_cast<uint16_t>(Row));
+    SetWord(data, TCellRecord::kOffColumn, static_cast<uint16_t>(Col));
+    SetWord(data, TCellRecord::kOffXF, aXF);
+    Parsed.CopyToPtr(data, TFormulaRecord::kOffTokens);
+    return std::make_unique<TFormulaRecord>(TFormulaRecord::kId, std::move(data));
+}
+
+}  // namespace
+
+void TCellList::AssignFormulaX(int32_t Row, int32_t Col, const WideString& Formula, const TVariant& Value,
+                               bool Options1904) {
+    CheckRowAndCol(Row, Col);
+    size_t index = 0;
+    TCellRecordList* list = RowList(static_cast<size_t>(Row));
+    const bool found = list != nullptr && list->Find(Col, index);
+    // Everything that can fail comes before the sheet changes.
+    std::unique_ptr<TFormulaRecord> record;
+    if (!Formula.empty()) {
+        TParseString parsed = TParseString::Create(Formula, *this, TFmReturnType::fmValue);
+        parsed.Parse();
+        record = NewFormulaRecord(Row, Col, found ? list->Items(index)->XF() : DefaultXF(Row, Col), parsed);
+        const bool shifted = Options1904 && Value.Type() == TVarType::Date;
+        record->SetValue(shifted ? TVariant::FromDouble(Value.AsDouble() - kDays1904) : Value);
+    }
+    FRowRecordList->AddRow(Row);
+    ReplaceCell(Row, Col, found, index, std::move(record));
+}
+
+void TCellList::SetFormula(int32_t Row, int32_t Col, const WideString& Formula) {
+    AssignFormulaX(Row, Col, Formula, TVariant(), false);
 }
 
 // ---- TCellList: formats ----
@@ -644,6 +757,85 @@ void TCells::SetRowFormat(int32_t aRow, int32_t Value) {
     FRowList.AddRow(aRow).SetXF(static_cast<uint16_t>(Value));
     if (TCellRecordList* list = CellList().RowList(static_cast<size_t>(aRow)))
         for (TCellRecord* cell : *list) cell->SetXF(static_cast<uint16_t>(Value));
+}
+
+// ---- TCells: row and column edits ----
+
+namespace {
+
+// The cells a copy of a block takes: all of them, or only the formulas.
+auto CopiedCells(bool OnlyFormulas) {
+    return [OnlyFormulas](const TCellRecord& aCell) {
+        return !OnlyFormulas || dynamic_cast<const TFormulaRecord*>(&aCell) != nullptr;
+    };
+}
+
+}  // namespace
+
+void TCells::CheckInsertRows(int32_t DestRow, int32_t aCount) const {
+    // The ROW records move first, then the cells, each from the top down.
+    const auto firstPushedOut = static_cast<size_t>(std::max(DestRow, kMaxRow + 1 - aCount));
+    for (size_t row = firstPushedOut; row < FRowList.Count(); ++row)
+        if (FRowList.HasRow(static_cast<int32_t>(row)))
+            Raise(Msg::ErrTooManyEntries, static_cast<int32_t>(row) + aCount, kMaxRow);
+    const TCellList& cells = CellList();
+    for (size_t row = firstPushedOut; row < cells.Count(); ++row)
+        if (cells.HasRecords(row)) Raise(Msg::ErrTooManyEntries, static_cast<int32_t>(row) + aCount, kMaxRow);
+}
+
+void TCells::CheckInsertCols(int32_t DestCol, int32_t aCount) const {
+    // Rows from the top down, each row's cells in its order.
+    for (const auto& list : CellList())
+        for (const TCellRecord* cell : *list)
+            if (cell->Column() >= DestCol && cell->Column() + aCount > kMaxCol)
+                Raise(Msg::ErrTooManyEntries, cell->Column() + aCount, kMaxCol);
+}
+
+void TCells::InsertAndCopyRows(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount,
+                               const TSheetInfo& SheetInfo, bool OnlyFormulas) {
+    FRowList.InsertAndCopyRows(FirstRow, LastRow, DestRow, aRowCount);
+    CellList().InsertAndCopyRows(FirstRow, LastRow, DestRow, aRowCount, SheetInfo, CopiedCells(OnlyFormulas));
+}
+
+void TCells::InsertAndCopyCols(int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount,
+                               const TSheetInfo& SheetInfo, bool OnlyFormulas) {
+    CellList().InsertAndCopyCols(FirstCol, LastCol, DestCol, aColCount, SheetInfo, CopiedCells(OnlyFormulas));
+    const int32_t width = LastCol - FirstCol + 1;
+    const int32_t inserted = aColCount * width;
+    FColInfoList->ArrangeInsertCols(DestCol, inserted);
+    // The block's descriptions, where they lie now.
+    const int32_t blockFirst = FirstCol < DestCol ? FirstCol : FirstCol + inserted;
+    FColInfoList->CopyCols(blockFirst, blockFirst + width - 1, DestCol, aColCount);
+    FixRowSpans();
+}
+
+void TCells::DeleteRows(int32_t aRow, int32_t aRowCount, const TSheetInfo& SheetInfo) {
+    FRowList.DeleteRows(aRow, aRowCount);
+    CellList().DeleteRows(aRow, aRowCount, SheetInfo);
+}
+
+void TCells::DeleteCols(int32_t aCol, int32_t aColCount, const TSheetInfo& SheetInfo) {
+    CellList().DeleteCols(aCol, aColCount, SheetInfo);
+    FixRowSpans();
+}
+
+void TCells::ArrangeInsertRowsAndCols(int32_t InsRowPos, int32_t InsRowCount, int32_t InsColPos,
+                                      int32_t InsColCount, const TSheetInfo& SheetInfo) {
+    // ROW records hold no formulas: only the cells have anything to adjust.
+    CellList().ArrangeInsertRowsAndCols(InsRowPos, InsRowCount, InsColPos, InsColCount, SheetInfo);
+}
+
+void TCells::FixRowSpans() {
+    MakeRecords();
+    for (size_t row = 0; row < FRowList.Count(); ++row) {
+        if (!FRowList.HasRow(static_cast<int32_t>(row))) continue;
+        TRowRecord& record = FRowList[static_cast<int32_t>(row)];
+        uint16_t minCol = 0;
+        uint16_t maxCol = 0;
+        const bool hasCells = RowSpan(static_cast<int32_t>(row), minCol, maxCol);
+        record.SetMinCol(hasCells ? minCol : 0);
+        record.SetMaxCol(hasCells ? static_cast<uint16_t>(maxCol + 1) : 0);
+    }
 }
 
 void TCells::SetColFormat(int32_t aCol, int32_t Value, int32_t DefColWidth) {

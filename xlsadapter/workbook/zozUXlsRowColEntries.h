@@ -3,6 +3,7 @@
 // whole block (DIMENSIONS, ROW records and cells) back.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,14 +13,17 @@
 #include "zozUXlsBaseRecordLists.h"
 #include "zozUXlsCellRecords.h"
 #include "zozUXlsColInfo.h"
+#include "zozUXlsFormulaParser.h"
 #include "zozUXlsFormulaText.h"
 #include "zozUXlsRawCells.h"
+#include "zozUXlsSheet.h"
 
 namespace zoz {
 
 class TSST;
 class TMultipleValueRecord;
 class TFormulaRecord;
+class TShrFmlaRecordList;
 class TWorkbookGlobals;
 
 // ROW (16 bytes): row, first column, last column + 1, height in twips, two
@@ -119,6 +123,19 @@ public:
     void Clear();
     void CopyFrom(const TRowRecordList& aSource);
 
+    // ---- Row edits ----
+
+    // aRowCount copies of the rows FirstRow..LastRow inserted before DestRow:
+    // the records at or after DestRow move down by the rows inserted (one
+    // pushed past row 65535 fails with "Too many entries for this kind of
+    // record (%d out of a maximum of %d)"), then each copy of the block takes
+    // copies of the block's records, moved to their new rows; rows of the
+    // block without record stay without one.
+    void InsertAndCopyRows(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount);
+    // Frees the records of rows aRow..aRow+aRowCount-1 and moves the later
+    // ones up.
+    void DeleteRows(int32_t aRow, int32_t aRowCount);
+
     // Row properties.
     int32_t RowHeight(int32_t aRow) const;
     int32_t GetRowHeight(int32_t aRow, int32_t DefRowHeight, bool HiddenIsZero = false) const;
@@ -179,6 +196,93 @@ public:
     void ArrangeCopyRowsAndCols(int32_t RowOffset, int32_t ColOffset) {
         for (const auto& list : *this) list->ArrangeCopyRowsAndCols(RowOffset, ColOffset);
     }
+
+    // ---- Row and column edits on the sheet SheetInfo names ----
+    // Records of moved rows and columns are moved by ArrangeInsertRowsAndCols
+    // and copies by ArrangeCopyRowsAndCols, which move their formulas'
+    // references too. Keep tells the records of the block that are copied.
+
+    // aRowCount copies of the rows FirstRow..LastRow inserted before DestRow:
+    // every record at or after DestRow moves down, then each copy of the
+    // block gets, row by row, copies of the records the block's row holds,
+    // moved to their new row.
+    template <class Keep>
+    void InsertAndCopyRows(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount,
+                           const TSheetInfo& SheetInfo, Keep&& keep) {
+        const int32_t height = LastRow - FirstRow + 1;
+        ArrangeInsertRowsAndCols(DestRow, aRowCount * height, 0, 0, SheetInfo);
+        // A block at or after DestRow moves down one list with every list
+        // inserted before it.
+        const bool blockMoves = FirstRow >= DestRow;
+        auto at = static_cast<size_t>(DestRow);
+        size_t shift = 0;
+        for (int32_t copy = 0; copy < aRowCount; ++copy) {
+            for (int32_t row = FirstRow; row <= LastRow; ++row, ++at) {
+                auto list = std::make_unique<TList>();
+                if (const TList* source = RowList(static_cast<size_t>(row) + shift))
+                    for (const auto* record : *source)
+                        if (keep(*record)) list->Add(CopyRecord(*record));
+                if (blockMoves) ++shift;
+                if (!list->IsEmpty())
+                    list->ArrangeCopyRowsAndCols(static_cast<int32_t>(at) - list->Items(0)->Row(), 0);
+                else if (at >= this->Count())
+                    continue;  // rows past the last list hold nothing already
+                while (this->Count() < at) this->Add(std::make_unique<TList>());
+                this->Insert(at, std::move(list));
+            }
+        }
+        // What the insertion pushed past the last row of a sheet holds nothing.
+        while (this->Count() > kSheetRows) this->Delete(this->Count() - 1);
+    }
+
+    // aColCount copies of the columns FirstCol..LastCol inserted before
+    // DestCol: every record at or after DestCol moves right, then each row
+    // gets copies of its records in the block, side by side from DestCol on.
+    template <class Keep>
+    void InsertAndCopyCols(int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount,
+                           const TSheetInfo& SheetInfo, Keep&& keep) {
+        const int32_t inserted = aColCount * (LastCol - FirstCol + 1);
+        ArrangeInsertRowsAndCols(0, 0, DestCol, inserted, SheetInfo);
+        // A block at or after DestCol has just moved right with the rest.
+        const int32_t shift = FirstCol < DestCol ? 0 : inserted;
+        for (const auto& list : *this) {
+            int32_t at = DestCol;
+            for (int32_t copy = 0; copy < aColCount; ++copy) {
+                for (int32_t col = FirstCol; col <= LastCol; ++col, ++at) {
+                    size_t index;
+                    if (!list->Find(col + shift, index) || !keep(*list->Items(index))) continue;
+                    auto record = CopyRecord(*list->Items(index));
+                    record->ArrangeCopyRowsAndCols(0, at - record->Column());
+                    list->Find(at, index);
+                    list->Insert(index, std::move(record));
+                }
+            }
+        }
+    }
+
+    // Removes the lists of rows aRow..aRow+aRowCount-1 (as far as there are
+    // any) and moves the records after them up.
+    void DeleteRows(int32_t aRow, int32_t aRowCount, const TSheetInfo& SheetInfo) {
+        const size_t first = std::min(static_cast<size_t>(aRow), this->Count());
+        const size_t end = std::min(static_cast<size_t>(aRow) + static_cast<size_t>(aRowCount), this->Count());
+        for (size_t i = end; i-- > first;) this->Delete(i);
+        ArrangeInsertRowsAndCols(aRow, -aRowCount, 0, 0, SheetInfo);
+    }
+
+    // Removes the records of columns aCol..aCol+aColCount-1 from every row
+    // and moves the records after them left.
+    void DeleteCols(int32_t aCol, int32_t aColCount, const TSheetInfo& SheetInfo) {
+        for (const auto& list : *this) {
+            size_t first, end;
+            list->Find(aCol, first);
+            list->Find(aCol + aColCount, end);
+            for (size_t i = end; i-- > first;) list->Delete(i);
+        }
+        ArrangeInsertRowsAndCols(0, 0, aCol, -aColCount, SheetInfo);
+    }
+
+private:
+    static constexpr size_t kSheetRows = 65536;
 };
 
 // The cells of a sheet, with the ROW records and column descriptions they
@@ -186,10 +290,10 @@ public:
 // workbook's shared string table. The formulas of the cells read defined
 // names and sheet references through the workbook globals (not owned); a
 // cell list made without them has none to read.
-class TCellList : public TBaseRowColList<TCellRecordList>, public TFormulaContext {
+class TCellList : public TBaseRowColList<TCellRecordList>, public TParseContext {
 public:
     TCellList(TSST& aSST, TRowRecordList& aRowRecordList, TColInfoList& aColInfoList,
-              const TWorkbookGlobals* aGlobals = nullptr)
+              TWorkbookGlobals* aGlobals = nullptr)
         : FSST(&aSST), FRowRecordList(&aRowRecordList), FColInfoList(&aColInfoList), FGlobals(aGlobals) {}
 
     // Reads a cell; text cells also give their rich-text runs.
@@ -201,6 +305,15 @@ public:
                     bool Options1904);
     // Sets a cell's XF, creating a BLANK when needed.
     void SetFormat(int32_t Row, int32_t Col, int32_t XF);
+    // Stores the formula Formula ("=A1+1") at Row, Col with Value as its
+    // cached result, as SetValueX2 stores a value; the cell keeps its XF, a
+    // new one takes the row's or column's. An empty text removes the cell.
+    // A text that does not parse fails with the parser's message and changes
+    // nothing.
+    void AssignFormulaX(int32_t Row, int32_t Col, const WideString& Formula, const TVariant& Value,
+                        bool Options1904);
+    // The same without a cached result.
+    void SetFormula(int32_t Row, int32_t Col, const WideString& Formula);
 
     // The format a new cell takes: the row's, else the column's, else 15.
     uint16_t DefaultXF(int32_t Row, int32_t Col);
@@ -209,6 +322,11 @@ public:
     // "Invalid Row (%d)" or "Invalid Column (%d)"); empty for a cell that is
     // missing or holds no formula.
     WideString GetFormula(int32_t Row, int32_t Col) const;
+    // After loading: every FORMULA that is only a ptgExp naming a cell for
+    // which ShrFmlas (sorted) holds a shared formula takes that formula's
+    // tokens as its own (TFormulaRecord::MixShared); the others, array
+    // formulas among them, stay as they are.
+    void FixFormulas(const TShrFmlaRecordList& ShrFmlas);
 
     // ---- TFormulaContext ----
 
@@ -223,12 +341,19 @@ public:
     WideString GetName(int32_t ExternSheet, int32_t NameIndex) const override;
     WideString GetSheetName(int32_t ExternSheet) const override;
 
+    // ---- TParseContext, through the workbook's sheet directory and references ----
+
+    bool FindSheet(const WideString& SheetName, int32_t& SheetIndex) const override;
+    int32_t AddExternSheet(int32_t FirstSheet, int32_t LastSheet) override;
+
 private:
     // The cell record at Row, Col, or nothing.
     const TCellRecord* FindCell(int32_t Row, int32_t Col) const;
     // The FORMULA at Row, Col, for its ARRAY or TABLE record.
     const TFormulaRecord& FormulaWithRecords(int32_t Row, int32_t Col) const;
+    // The workbook; "References must not be nil" for cells of no workbook.
     const TWorkbookGlobals& Globals() const;
+    TWorkbookGlobals& Globals();
     // The record that stands for a value, or nothing.
     std::unique_ptr<TCellRecord> NewRecord(int32_t Row, int32_t Col, const TVariant& aValue, uint16_t aXF,
                                            uint16_t aDefaultXF, std::span<const TRTFRun> RTFRuns,
@@ -247,7 +372,7 @@ private:
     TSST* FSST;
     TRowRecordList* FRowRecordList;
     TColInfoList* FColInfoList;
-    const TWorkbookGlobals* FGlobals;
+    TWorkbookGlobals* FGlobals;
     TClassMemo<TCellKind, 32> FCellKinds;
 };
 
@@ -311,6 +436,41 @@ public:
     // Row and column formats that also reach the existing cells.
     void SetRowFormat(int32_t aRow, int32_t Value);
     void SetColFormat(int32_t aCol, int32_t Value, int32_t DefColWidth);
+
+    // ---- Row and column edits on the sheet SheetInfo names ----
+
+    // Fail with "Too many entries for this kind of record (%d out of a
+    // maximum of %d)" when inserting aCount rows before DestRow (columns
+    // before DestCol) would push a ROW record or a cell past the last row
+    // (column), naming what the insertion itself would fail on; nothing
+    // changes.
+    void CheckInsertRows(int32_t DestRow, int32_t aCount) const;
+    void CheckInsertCols(int32_t DestCol, int32_t aCount) const;
+    // aRowCount copies of the rows FirstRow..LastRow before DestRow: the ROW
+    // records, then the cells (with OnlyFormulas only the block's formula
+    // cells are copied; its ROW records always are). The first and last
+    // columns of the ROW records stay as they are.
+    void InsertAndCopyRows(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount,
+                           const TSheetInfo& SheetInfo, bool OnlyFormulas);
+    // aColCount copies of the columns FirstCol..LastCol before DestCol: the
+    // cells, the column descriptions (moved, then copied), then the first and
+    // last columns of the ROW records.
+    void InsertAndCopyCols(int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount,
+                           const TSheetInfo& SheetInfo, bool OnlyFormulas);
+    // Removes rows aRow..aRow+aRowCount-1: their ROW records and cells; the
+    // rows after them move up.
+    void DeleteRows(int32_t aRow, int32_t aRowCount, const TSheetInfo& SheetInfo);
+    // Removes the cells of columns aCol..aCol+aColCount-1; the cells after
+    // them move left. The column descriptions stay at their columns.
+    void DeleteCols(int32_t aCol, int32_t aColCount, const TSheetInfo& SheetInfo);
+    // Rows or columns inserted (positive counts) or deleted (negative) on
+    // the sheet SheetInfo names, when that is another sheet: the formulas'
+    // references to it follow.
+    void ArrangeInsertRowsAndCols(int32_t InsRowPos, int32_t InsRowCount, int32_t InsColPos, int32_t InsColCount,
+                                  const TSheetInfo& SheetInfo);
+    // Sets the first and last column of every ROW record to its row's cells
+    // (0 and 0 for a row without cells).
+    void FixRowSpans();
 
     // The cells as records; kept cells become records first.
     TCellList& CellList() {

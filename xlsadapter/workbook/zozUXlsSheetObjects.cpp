@@ -6,50 +6,16 @@
 
 namespace zoz {
 
-namespace {
+// ---- TSheetDrawingReader ----
 
-// A chart embedded in a drawing, standing in the drawing's record list where
-// its substream was read: it writes the whole chart section.
-class TEmbeddedChartRecord final : public TBaseRecord {
-public:
-    explicit TEmbeddedChartRecord(std::unique_ptr<TSheet> aChart)
-        : TBaseRecord(0, TBytes()), FChart(std::move(aChart)) {}
+std::unique_ptr<TBaseRecord> TSheetDrawingReader::ReadRecord() { return LoadRecord(FDataStream, FRecordHeader); }
 
-    std::unique_ptr<TBaseRecord> DoCopyTo() const override {
-        return std::make_unique<TEmbeddedChartRecord>(FChart->CopyTo());
-    }
-    void SaveToStream(TDataOutput& Workbook) override { FChart->SaveToStream(Workbook); }
-    int64_t TotalSize() const override { return FChart->TotalSize(); }
-
-private:
-    std::unique_ptr<TSheet> FChart;
-};
-
-bool IsDrawingRecord(uint16_t aId) {
-    return aId == TDrawingRecord::kId || aId == TObjRecord::kId || aId == TTXORecord::kId ||
-           aId == TDrawing::xlr_IMDATA;
-}
-
-}  // namespace
-
-// ---- TDrawing ----
-
-void TDrawing::LoadFromStream(TDataInput& DataStream, TRecordHeader& RecordHeader,
-                              std::unique_ptr<TDrawingRecord> First, TWorkbookGlobals& Globals) {
-    FRecords.Add(std::move(First));
-    bool afterObj = false;
-    while (IsDrawingRecord(RecordHeader.Id) || (afterObj && RecordHeader.Id == TBOFRecord::kId)) {
-        const uint16_t id = RecordHeader.Id;
-        std::unique_ptr<TBaseRecord> record = LoadRecord(DataStream, RecordHeader);
-        afterObj = id == TObjRecord::kId;
-        if (id != TBOFRecord::kId) {
-            FRecords.Add(std::move(record));
-            continue;
-        }
-        auto chart = std::make_unique<TXlsChart>(Globals);
-        chart->LoadFromStream(DataStream, RecordHeader, RecordAs<TBOFRecord>(record), Globals.SST());
-        FRecords.Add(std::make_unique<TEmbeddedChartRecord>(std::move(chart)));
-    }
+std::unique_ptr<TSheet> TSheetDrawingReader::ReadChart(std::unique_ptr<TBOFRecord> First,
+                                                       std::unique_ptr<TContinueRecord>& Remaining) {
+    auto chart = std::make_unique<TXlsChart>(FGlobals);
+    chart->LoadFromStream(FDataStream, FRecordHeader, std::move(First), FGlobals.SST());
+    Remaining = chart->ReleaseRemainingData();
+    return chart;
 }
 
 // ---- TNoteList ----

@@ -37,6 +37,7 @@ public:
             else
                 Take(LoadRecord(FDataStream, FRecordHeader));
         } while (id != TEOFRecord::kId);
+        ExpandSharedFormulas();
     }
 
 private:
@@ -123,6 +124,14 @@ private:
 
     void Route(std::unique_ptr<TBaseRecord>& aRecord, uint8_t aRoute);
 
+    // Gives every cell of a shared formula its own tokens; the SHRFMLA
+    // records go with the loader.
+    void ExpandSharedFormulas() {
+        if (FShrFmlas.IsEmpty()) return;
+        FShrFmlas.Sort();
+        FSheet.FCells.CellList().FixFormulas(FShrFmlas);
+    }
+
     TFormulaRecord& LastFormula() const {
         if (FLastFormula == nullptr) Raise(Msg::ErrExcelInvalid);
         return *FLastFormula;
@@ -131,8 +140,8 @@ private:
     void Refuse(std::unique_ptr<TBaseRecord>&) { Raise(Msg::ErrExcelInvalid); }
     void Drop(std::unique_ptr<TBaseRecord>&) {}
     void TakeDrawing(std::unique_ptr<TBaseRecord>& r) {
-        FSheet.FDrawing.LoadFromStream(FDataStream, FRecordHeader, RecordAs<TDrawingRecord>(r),
-                                       FSheet.WorkbookGlobals());
+        TSheetDrawingReader reader(FDataStream, FRecordHeader, FSheet.WorkbookGlobals());
+        FSheet.FDrawing.LoadFromStream(reader, RecordAs<TDrawingRecord>(r));
     }
     void TakeDimensions(std::unique_ptr<TBaseRecord>& r) {
         FSheet.FOriginalDimensions = static_cast<const TDimensionsRecord&>(*r).Dim();
@@ -158,8 +167,13 @@ private:
         FSheet.FRanges.AddMergedCells(static_cast<const TCellMergingRecord&>(*r));
     }
     void TakeHLink(std::unique_ptr<TBaseRecord>& r) { FSheet.FHLinks.Add(RecordAs<THLinkRecord>(r)); }
-    // The shared formula travels with the FORMULA before it, keyed by that cell.
-    void TakeShrFmla(std::unique_ptr<TBaseRecord>& r) { LastFormula().SetShrFmlaRecord(RecordAs<TShrFmlaRecord>(r)); }
+    // A shared formula is keyed by the cell of the FORMULA before it.
+    void TakeShrFmla(std::unique_ptr<TBaseRecord>& r) {
+        const TFormulaRecord& formula = LastFormula();
+        std::unique_ptr<TShrFmlaRecord> shared = RecordAs<TShrFmlaRecord>(r);
+        shared->SetKey(uint32_t{formula.Column()} * 65536u + formula.Row());
+        FShrFmlas.Add(std::move(shared));
+    }
     void TakeHPageBreaks(std::unique_ptr<TBaseRecord>& r) {
         FSheet.FHPageBreaks.Add(RecordAs<THPageBreakRecord>(r));
     }
@@ -180,6 +194,7 @@ private:
     TMemoryDataInput* FMemory;  // the stream, when it is read from memory (in runs)
     TBaseRecordList* FCurrent;
     TFormulaRecord* FLastFormula = nullptr;
+    TShrFmlaRecordList FShrFmlas;
     uint16_t FDefColWidth = kPlainDefColWidth;
     bool FStandardWidthUsed = false;
     // A sheet holds records of a few dozen classes, each classified once.
@@ -238,7 +253,7 @@ void TWorkSheetLoader::Route(std::unique_ptr<TBaseRecord>& aRecord, uint8_t aRou
 // ---- TWorkSheet ----
 
 TWorkSheet::TWorkSheet(TWorkbookGlobals& aWorkbookGlobals)
-    : TSheet(aWorkbookGlobals), FCells(aWorkbookGlobals, FColumns) {}
+    : TSheet(aWorkbookGlobals), FDrawing(aWorkbookGlobals.DrawingGroup(), *this), FCells(aWorkbookGlobals, FColumns) {}
 
 TWorkSheet::~TWorkSheet() = default;
 
@@ -248,7 +263,7 @@ void TWorkSheet::Clear() {
     FMiscRecords2.Clear();
     FHPageBreaks.Clear();
     FVPageBreaks.Clear();
-    FDrawing.Clear();
+    FDrawing.Remove();
     FCells.Clear();
     FRanges.Clear();
     FNotes.Clear();
@@ -265,6 +280,7 @@ void TWorkSheet::LoadFromStream(TDataInput& DataStream, TRecordHeader& RecordHea
     TWorkSheetLoader loader(*this, DataStream, RecordHeader, SST);
     loader.Load();
     FCells.EndLoad();
+    FDrawing.SaveObjectCoords();
     FBOF = std::move(First);
 }
 
@@ -352,6 +368,73 @@ std::unique_ptr<TSheet> TWorkSheet::DoCopyTo() const {
     copy->FDefRowHeight = FDefRowHeight;
     copy->FixShortcuts();
     return copy;
+}
+
+// ---- Row and column edits ----
+
+namespace {
+
+constexpr int32_t kLastRow = 65535;
+constexpr int32_t kLastCol = 255;
+
+}  // namespace
+
+void TWorkSheet::InsertAndCopyRowsAndCols(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount,
+                                          int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount,
+                                          const TSheetInfo& SheetInfo, bool OnlyFormulas) {
+    const int32_t rowsInserted = aRowCount * (LastRow - FirstRow + 1);
+    const int32_t colsInserted = aColCount * (LastCol - FirstCol + 1);
+    if (aRowCount > 0) FCells.CheckInsertRows(DestRow, rowsInserted);
+    if (aColCount > 0) FCells.CheckInsertCols(DestCol, colsInserted);
+
+    if (aRowCount > 0) {
+        FCells.InsertAndCopyRows(FirstRow, LastRow, DestRow, aRowCount, SheetInfo, OnlyFormulas);
+        FRanges.InsertAndCopyRowsOrCols(FirstRow, LastRow, DestRow, aRowCount, SheetInfo, false);
+        FNotes.InsertAndCopyRows(FirstRow, LastRow, DestRow, aRowCount, SheetInfo);
+        FHPageBreaks.InsertRows(DestRow, rowsInserted);
+        FHLinks.InsertAndCopyRange({0, FirstRow, kLastCol, LastRow}, DestRow, 0, aRowCount, 0);
+    }
+    if (aColCount > 0) {
+        FCells.InsertAndCopyCols(FirstCol, LastCol, DestCol, aColCount, SheetInfo, OnlyFormulas);
+        FRanges.InsertAndCopyRowsOrCols(FirstCol, LastCol, DestCol, aColCount, SheetInfo, true);
+        FNotes.InsertAndCopyCols(FirstCol, LastCol, DestCol, aColCount, SheetInfo);
+        FVPageBreaks.InsertCols(DestCol, colsInserted);
+        FHLinks.InsertAndCopyRange({FirstCol, 0, LastCol, kLastRow}, 0, DestCol, 0, aColCount);
+    }
+    FDrawing.InsertAndCopyRowsAndCols(FirstRow, LastRow, DestRow, aRowCount, FirstCol, LastCol, DestCol, aColCount,
+                                      SheetInfo);
+}
+
+void TWorkSheet::DeleteRowsAndCols(int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount,
+                                   const TSheetInfo& SheetInfo) {
+    if (aRowCount > 0) {
+        FCells.DeleteRows(aRow, aRowCount, SheetInfo);
+        FDrawing.DeleteRowsAndCols(aRow, aRowCount, 0, 0, SheetInfo);
+        FRanges.DeleteRowsOrCols(aRow, aRowCount, SheetInfo, false);
+        FNotes.DeleteRows(aRow, aRowCount, SheetInfo);
+        FHPageBreaks.DeleteRows(aRow, aRowCount);
+        FHLinks.DeleteRange({0, aRow, kLastCol, aRow + aRowCount - 1}, aRowCount, 0);
+    }
+    if (aColCount > 0) {
+        FCells.DeleteCols(aCol, aColCount, SheetInfo);
+        FDrawing.DeleteRowsAndCols(0, 0, aCol, aColCount, SheetInfo);
+        FRanges.DeleteRowsOrCols(aCol, aColCount, SheetInfo, true);
+        FNotes.DeleteCols(aCol, aColCount, SheetInfo);
+        FVPageBreaks.DeleteCols(aCol, aColCount);
+        FHLinks.DeleteRange({aCol, 0, aCol + aColCount - 1, kLastRow}, 0, aColCount);
+    }
+}
+
+void TWorkSheet::ArrangeInsertRowsAndCols(int32_t InsRowPos, int32_t InsRowCount, int32_t InsColPos,
+                                          int32_t InsColCount, const TSheetInfo& SheetInfo) {
+    FCells.ArrangeInsertRowsAndCols(InsRowPos, InsRowCount, InsColPos, InsColCount, SheetInfo);
+    FDrawing.ArrangeInsertRowsAndCols(InsRowPos, InsRowCount, InsColPos, InsColCount, SheetInfo);
+}
+
+void TWorkSheet::ArrangeCopySheet(const TSheetInfo& SheetInfo) {
+    for (const auto& row : FCells.CellList())
+        for (TCellRecord* cell : *row)
+            if (auto* formula = dynamic_cast<TFormulaRecord*>(cell)) formula->ArrangeCopySheet(SheetInfo);
 }
 
 // ---- Window ----

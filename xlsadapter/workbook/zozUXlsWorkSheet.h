@@ -24,7 +24,9 @@ struct TPrinterDriverSettings {
     TBytes Data;
 };
 
-class TWorkSheet final : public TSheet {
+// The sheet's row heights and column widths measure its drawing's anchors
+// (hidden rows and columns take no room).
+class TWorkSheet final : public TSheet, private TDrawingSheetSizes {
 public:
     // Defaults of a sheet without DEFAULTROWHEIGHT and DEFCOLWIDTH records.
     static constexpr int32_t kDefaultRowHeight = 255;
@@ -41,6 +43,7 @@ public:
     // Empties the sheet and gives it the template sheet's records.
     void ClearValues();
 
+    // Empties the sheet; its drawing gives its pictures and shape ids back.
     void Clear() override;
     int64_t TotalSize() override { return FixTotalSize(false); }
     // The sheet is written whole, whatever the range.
@@ -68,6 +71,29 @@ public:
     // Inserts an SCL record of 100 percent right after WINDOW2.
     void AddZoomRecord() override;
 
+    // ---- Row and column edits ----
+
+    // The rows first, then the columns, then the drawing objects. Each
+    // edit moves the ROW records and cells (their formulas with them), the
+    // column descriptions (on insertion), the merged ranges and the other
+    // range entries, the notes, the page breaks and the hyperlinks. A ROW
+    // record or cell the insertion would push past row 65535 or column 255
+    // fails with "Too many entries for this kind of record (%d out of a
+    // maximum of %d)" before anything changes; a merged range copied past
+    // the sheet fails the same way while the edit runs.
+    void InsertAndCopyRowsAndCols(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount,
+                                  int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount,
+                                  const TSheetInfo& SheetInfo, bool OnlyFormulas) override;
+    // Column widths, formats and hidden flags stay at their column numbers.
+    void DeleteRowsAndCols(int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount,
+                           const TSheetInfo& SheetInfo) override;
+    void ArrangeInsertRowsAndCols(int32_t InsRowPos, int32_t InsRowCount, int32_t InsColPos, int32_t InsColCount,
+                                  const TSheetInfo& SheetInfo) override;
+    // The references of every formula follow the copy
+    // (TFormulaRecord::ArrangeCopySheet); a token the walk cannot take
+    // raises ETokenException.
+    void ArrangeCopySheet(const TSheetInfo& SheetInfo) override;
+
     // ---- Contents ----
 
     TCells& Cells() noexcept { return FCells; }
@@ -79,6 +105,7 @@ public:
     const THPageBreakList& HPageBreaks() const noexcept { return FHPageBreaks; }
     const TVPageBreakList& VPageBreaks() const noexcept { return FVPageBreaks; }
     const TDrawing& Drawing() const noexcept { return FDrawing; }
+    TDrawing& Drawing() noexcept { return FDrawing; }
     const TNoteList& Notes() const noexcept { return FNotes; }
     const THLinkList& HLinks() const noexcept { return FHLinks; }
 
@@ -177,6 +204,9 @@ protected:
 
 private:
     friend class TWorkSheetLoader;
+
+    int32_t RowHeight(int32_t aRow) override { return GetRowHeight(aRow, true); }
+    int32_t ColWidth(int32_t aCol) override { return GetColWidth(aCol, true); }
 
     // Reads the template's first sheet into this one.
     void LoadFromTemplate(TSST& SST);

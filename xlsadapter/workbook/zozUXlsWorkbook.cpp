@@ -1,5 +1,6 @@
 #include "zozUXlsWorkbook.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 #include <type_traits>
@@ -47,6 +48,26 @@ WideString FreeCodeName(const WideString& aSheetName, const std::set<WideString>
         candidate += number;
     }
     return candidate;
+}
+
+constexpr int32_t kLastRow = 65535;
+constexpr int32_t kLastCol = 255;
+
+// aCount copies of the block First..Last before Dest stay within 0..aLast,
+// and Dest does not split the block.
+bool ValidCopy(int32_t First, int32_t Last, int32_t Dest, int32_t aCount, int32_t aLast) {
+    if (First < 0 || Last < First || Last > aLast || Dest < 0 || aCount < 0) return false;
+    if (Dest > First && Dest <= Last) return false;
+    return Dest + static_cast<int64_t>(aCount) * (Last - First + 1) <= aLast;
+}
+
+// The size of a band from aPos on, cut to the sheet; a band starting outside
+// the sheet, or a negative size, fails with aMessage.
+int32_t BandSize(int32_t aPos, int32_t aCount, int32_t aLast, Msg aMessage) {
+    if (aCount == 0) return 0;
+    if (aCount < 0) Raise(aMessage, aCount);
+    if (aPos < 0 || aPos > aLast) Raise(aMessage, aPos);
+    return std::min(aCount, aLast + 1 - aPos);
 }
 
 }  // namespace
@@ -175,14 +196,68 @@ void TWorkbook::InsertSheets(int32_t CopyFrom, int32_t InsertBefore, int32_t She
     const uint16_t optionFlags = source != nullptr ? FGlobals.GetSheetOptionFlags(CopyFrom) : 0;
     FGlobals.InsertSheets(CopyFrom, InsertBefore, optionFlags, MsgWide(Msg::TxtSheetPrefix), SheetCount);
     for (auto& sheet : added) FSheets.Insert(static_cast<size_t>(InsertBefore), std::move(sheet));
+    if (source == nullptr) return;
+    // Each copy's references to its source now point at the copy.
+    const int32_t copied = CopyFrom < InsertBefore ? CopyFrom : CopyFrom + SheetCount;
+    for (int32_t i = 0; i < SheetCount; ++i)
+        FSheets[static_cast<size_t>(InsertBefore + i)]->ArrangeCopySheet(
+            FGlobals.References().SheetInfo(InsertBefore + i, copied, &FGlobals.Names()));
 }
 
 void TWorkbook::DeleteSheets(int32_t SheetPos, int32_t SheetCount) {
     if (SheetPos < 0 || SheetPos > this->SheetCount())
         Raise(Msg::ErrInvalidSheetNumber, SheetPos, 0, this->SheetCount());
     FGlobals.DeleteSheets(SheetPos, SheetCount);
-    for (int32_t i = 0; i < SheetCount && SheetPos < this->SheetCount(); ++i)
+    for (int32_t i = 0; i < SheetCount && SheetPos < this->SheetCount(); ++i) {
+        // The drawing gives its pictures and shape ids back to the workbook.
+        if (TWorkSheet* sheet = WorkSheets(SheetPos)) sheet->Drawing().Remove();
         FSheets.Delete(static_cast<size_t>(SheetPos));
+    }
+}
+
+// ---- Row and column edits ----
+
+void TWorkbook::CheckSheetNo(int32_t SheetNo) const {
+    if (SheetNo < 0 || SheetNo >= SheetCount()) Raise(Msg::ErrInvalidSheetNumber, SheetNo, 0, SheetCount() - 1);
+}
+
+TSheetInfo TWorkbook::MakeSheetInfo(int32_t InsSheet, int32_t FormulaSheet) {
+    return FGlobals.References().SheetInfo(InsSheet, FormulaSheet, &FGlobals.Names());
+}
+
+void TWorkbook::ArrangeOtherSheets(int32_t InsSheet, int32_t InsRowPos, int32_t InsRowCount, int32_t InsColPos,
+                                   int32_t InsColCount) {
+    for (int32_t i = 0; i < SheetCount(); ++i)
+        if (i != InsSheet)
+            FSheets[static_cast<size_t>(i)]->ArrangeInsertRowsAndCols(InsRowPos, InsRowCount, InsColPos, InsColCount,
+                                                                      MakeSheetInfo(InsSheet, i));
+}
+
+void TWorkbook::InsertAndCopyRowsAndCols(int32_t SheetNo, int32_t FirstRow, int32_t LastRow, int32_t DestRow,
+                                         int32_t aRowCount, int32_t FirstCol, int32_t LastCol, int32_t DestCol,
+                                         int32_t aColCount, bool OnlyFormulas) {
+    if (!ValidCopy(FirstRow, LastRow, DestRow, aRowCount, kLastRow) ||
+        !ValidCopy(FirstCol, LastCol, DestCol, aColCount, kLastCol))
+        Raise(Msg::ErrInvalidInsertAndCopyRows);
+    CheckSheetNo(SheetNo);
+    const int32_t rowsInserted = aRowCount * (LastRow - FirstRow + 1);
+    const int32_t colsInserted = aColCount * (LastCol - FirstCol + 1);
+    FSheets[static_cast<size_t>(SheetNo)]->InsertAndCopyRowsAndCols(FirstRow, LastRow, DestRow, aRowCount, FirstCol,
+                                                                    LastCol, DestCol, aColCount,
+                                                                    MakeSheetInfo(SheetNo, SheetNo), OnlyFormulas);
+    ArrangeOtherSheets(SheetNo, DestRow, rowsInserted, DestCol, colsInserted);
+    FGlobals.InsertAndCopyRowsAndCols(FirstRow, LastRow, DestRow, aRowCount, FirstCol, LastCol, DestCol, aColCount,
+                                      MakeSheetInfo(SheetNo, -1));
+}
+
+void TWorkbook::DeleteRowsAndCols(int32_t SheetNo, int32_t aRow, int32_t aRowCount, int32_t aCol,
+                                  int32_t aColCount) {
+    CheckSheetNo(SheetNo);
+    const int32_t rows = BandSize(aRow, aRowCount, kLastRow, Msg::ErrInvalidRow);
+    const int32_t cols = BandSize(aCol, aColCount, kLastCol, Msg::ErrInvalidColumn);
+    FSheets[static_cast<size_t>(SheetNo)]->DeleteRowsAndCols(aRow, rows, aCol, cols, MakeSheetInfo(SheetNo, SheetNo));
+    ArrangeOtherSheets(SheetNo, aRow, -rows, aCol, -cols);
+    FGlobals.DeleteRowsAndCols(aRow, rows, aCol, cols, MakeSheetInfo(SheetNo, -1));
 }
 
 }  // namespace zoz

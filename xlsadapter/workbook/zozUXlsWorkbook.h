@@ -66,6 +66,28 @@ public:
     // refuses with "Can't delete a sheet on a file containing macros".
     void DeleteSheets(int32_t SheetPos, int32_t SheetCount);
 
+    // ---- Row and column edits (rows, columns and sheets 0-based) ----
+
+    // aRowCount copies of the rows FirstRow..LastRow of sheet SheetNo
+    // inserted before DestRow, and aColCount copies of the columns
+    // FirstCol..LastCol before DestCol (a count of 0: no edit); with
+    // OnlyFormulas only the block's formula cells are copied. The other
+    // sheets' formulas and the defined names that refer to the sheet follow.
+    // A block outside the sheet or reversed, a DestRow inside (FirstRow,
+    // LastRow], a negative count and copies that would pass row 65535 or
+    // column 255 fail with "Ivalid arguments to call InsertAndCopyRows"; a
+    // SheetNo outside 0..count - 1 with "Sheet number "%d" invalid. Must be
+    // between %d and %d".
+    void InsertAndCopyRowsAndCols(int32_t SheetNo, int32_t FirstRow, int32_t LastRow, int32_t DestRow,
+                                  int32_t aRowCount, int32_t FirstCol, int32_t LastCol, int32_t DestCol,
+                                  int32_t aColCount, bool OnlyFormulas);
+    // Deletes aRowCount rows from aRow on and aColCount columns from aCol on
+    // (as far as the sheet reaches) of sheet SheetNo; references into them
+    // become #REF!, later ones move. The sheet number fails as above; a band
+    // starting outside the sheet or a negative count fails with "Invalid Row
+    // (%d)" or "Invalid Column (%d)".
+    void DeleteRowsAndCols(int32_t SheetNo, int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount);
+
 private:
     // Lets the globals or a new sheet read the section First starts.
     void LoadSection(TDataInput& DataStream, TRecordHeader& RecordHeader, std::unique_ptr<TBOFRecord> First);
@@ -73,6 +95,15 @@ private:
     void AssignCodeNames();
     // Refuses hidden selected sheets and marks the first visible sheet tab.
     void CheckVisibility();
+    // Fails with the sheet-number message unless the sheet exists.
+    void CheckSheetNo(int32_t SheetNo) const;
+    // The context for moving references when sheet InsSheet changes, seen
+    // from the contents of FormulaSheet.
+    TSheetInfo MakeSheetInfo(int32_t InsSheet, int32_t FormulaSheet);
+    // Every sheet but InsSheet adjusts its references to rows and columns
+    // inserted (or deleted, with negative counts) on InsSheet.
+    void ArrangeOtherSheets(int32_t InsSheet, int32_t InsRowPos, int32_t InsRowCount, int32_t InsColPos,
+                            int32_t InsColCount);
 
     TWorkbookGlobals FGlobals;
     TSheetList FSheets;

@@ -100,7 +100,7 @@ void TWorkbookGlobals::TakeRecord(std::unique_ptr<TBaseRecord> aRecord) {
     if (As<TSupBookRecord>(aRecord)) return FReferences.AddSupBook(Owned<TSupBookRecord>(aRecord));
     if (As<TExternNameRecord>(aRecord)) return FReferences.AddExternName(Owned<TExternNameRecord>(aRecord));
     if (As<TExternSheetRecord>(aRecord)) return FReferences.AddExternRef(Owned<TExternSheetRecord>(aRecord));
-    if (As<TDrawingGroupRecord>(aRecord)) return void(FDrawingGroup.Add(Owned<TDrawingGroupRecord>(aRecord)));
+    if (const auto* group = As<TDrawingGroupRecord>(aRecord)) return FDrawingGroup.LoadFromStream(*group);
     if (As<TTemplateRecord>(aRecord)) return void(FIsXltTemplate = true);
 
     if (auto* r = As<TWindow1Record>(aRecord)) FWindow1 = r;
@@ -190,12 +190,15 @@ void TWorkbookGlobals::SheetSetOffset(int32_t index, uint32_t Offset) {
     FBoundSheets.SetOffset(ToIndex(index), Offset);
 }
 
-void TWorkbookGlobals::InsertSheets(int32_t /*CopyFrom*/, int32_t BeforeSheet, uint16_t OptionFlags,
+void TWorkbookGlobals::InsertSheets(int32_t CopyFrom, int32_t BeforeSheet, uint16_t OptionFlags,
                                     std::u16string_view Name, int32_t SheetCount) {
     const size_t before = ToIndex(BeforeSheet);
     // The references first: a sheet count they cannot hold changes nothing.
     FReferences.InsertSheets(BeforeSheet, SheetCount);
     for (int32_t i = 0; i < SheetCount; ++i) FBoundSheets.InsertSheet(before, OptionFlags, Name);
+    // The copied sheet as numbered after the insertion.
+    const int32_t copied = CopyFrom < BeforeSheet ? CopyFrom : CopyFrom + SheetCount;
+    FNames.InsertSheets(CopyFrom, BeforeSheet, FReferences.SheetInfo(-1, copied, nullptr), SheetCount);
 }
 
 void TWorkbookGlobals::DeleteSheets(int32_t SheetIndex, int32_t SheetCount) {
@@ -258,6 +261,19 @@ void TWorkbookGlobals::SetColorPalette(int32_t Index, uint32_t Value) {
 
 // ---- Defined names ----
 
+void TWorkbookGlobals::InsertAndCopyRowsAndCols(int32_t FirstRow, int32_t LastRow, int32_t DestRow,
+                                                int32_t aRowCount, int32_t FirstCol, int32_t LastCol,
+                                                int32_t DestCol, int32_t aColCount, const TSheetInfo& SheetInfo) {
+    const int32_t rows = (LastRow - FirstRow + 1) * aRowCount;
+    const int32_t cols = (LastCol - FirstCol + 1) * aColCount;
+    for (TNameRecord* name : FNames) name->ArrangeInsertRowsAndCols(DestRow, rows, DestCol, cols, SheetInfo);
+}
+
+void TWorkbookGlobals::DeleteRowsAndCols(int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount,
+                                         const TSheetInfo& SheetInfo) {
+    for (TNameRecord* name : FNames) name->ArrangeInsertRowsAndCols(aRow, -aRowCount, aCol, -aColCount, SheetInfo);
+}
+
 TNameRecord* TWorkbookGlobals::GetName(int32_t sheet, std::u16string_view aName) const {
     const WideString wanted = UpperCase(aName);
     for (size_t i = FNames.Count(); i-- > 0;) {
@@ -305,6 +321,33 @@ bool TWorkbookGlobals::IsValidRangeName(std::u16string_view Name, int32_t& Optio
     if (Name[0] < u'A') return false;
     if (!IsAsciiLetter(Name[0])) return true;
     return !LooksLikeCellReference(Name);
+}
+
+namespace {
+
+constexpr uint16_t xlr_COUNTRY = 0x008C;
+
+}  // namespace
+
+void TWorkbookGlobals::AddName(const TXlsNamedRange& Range, TParseContext& CellList) {
+    TXlsNamedRange range = Range;
+    const bool valid = IsValidRangeName(range.Name, range.OptionFlags);
+    if (const TNameRecord* existing = GetName(std::max(range.NameSheetIndex, -1), range.Name)) {
+        size_t at = 0;
+        while (FNames[at] != existing) ++at;
+        FNames.SetItem(at, TNameRecord::CreateFromData(range, FBoundSheets, CellList));
+        return;
+    }
+    if (!valid) Raise(Msg::ErrInvalidNamedRange, range.Name);
+    std::unique_ptr<TNameRecord> name = TNameRecord::CreateFromData(range, FBoundSheets, CellList);
+    const bool builtIn = name->IsBuiltIn();
+    FNames.Add(std::move(name));
+    if (!builtIn) return;
+    for (size_t i = FMiscRecords.Count(); i-- > 0;) {
+        if (FMiscRecords[i]->Id() != xlr_COUNTRY) continue;
+        FMiscRecords.Delete(i);
+        return;
+    }
 }
 
 }  // namespace zoz

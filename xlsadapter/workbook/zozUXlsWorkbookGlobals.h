@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "zozUEscherRecords.h"
+#include "zozUXlsEscher.h"
 #include "zozUXlsBoundSheets.h"
 #include "zozUXlsFont.h"
 #include "zozUXlsFormat.h"
@@ -23,10 +23,6 @@
 #include "zozUXlsXF.h"
 
 namespace zoz {
-
-// The MSODRAWINGGROUP records of the workbook, in file order with their
-// CONTINUE records; written back as read.
-using TDrawingGroupRecordList = TRecordList<TDrawingGroupRecord>;
 
 class TWorkbookGlobals final : public TBaseSection {
 public:
@@ -59,7 +55,9 @@ public:
     const TNameRecordList& Names() const noexcept { return FNames; }
     // The sheet directory, which the references take sheet names from.
     const TBoundSheetList& BoundSheets() const noexcept { return FBoundSheets; }
-    TDrawingGroupRecordList& DrawingGroup() noexcept { return FDrawingGroup; }
+    // The drawing-id bookkeeping and the picture store of the sheets' drawings.
+    TDrawingGroup& DrawingGroup() noexcept { return FDrawingGroup; }
+    const TDrawingGroup& DrawingGroup() const noexcept { return FDrawingGroup; }
     TXFRecordList& XF() noexcept { return FXF; }
     TFontRecordList& Fonts() noexcept { return FFonts; }
     TFormatRecordList& Formats() noexcept { return FFormats; }
@@ -85,7 +83,9 @@ public:
     void SheetSetOffset(int32_t index, uint32_t Offset);
     // Inserts SheetCount directory entries at BeforeSheet, named from the root
     // Name. Each goes in front of the one inserted before it. The sheet
-    // references move with the sheets.
+    // references and the defined names move with the sheets, and the names
+    // of sheet CopyFrom (none when it is negative) are copied onto each new
+    // sheet (TNameRecordList::InsertSheets).
     void InsertSheets(int32_t CopyFrom, int32_t BeforeSheet, uint16_t OptionFlags, std::u16string_view Name,
                       int32_t SheetCount);
     // Removes up to SheetCount entries from SheetIndex on; references to them
@@ -121,6 +121,23 @@ public:
     // Whether Name may name a range. A one-character name with a code up to
     // 13 is a built-in name: bit 0x20 is set in OptionFlags and it is valid.
     static bool IsValidRangeName(std::u16string_view Name, int32_t& OptionFlags);
+    // Adds the defined name Range, its formula parsed through CellList
+    // (TNameRecord::CreateFromData). A name of the same sheet that equals
+    // Range's ignoring case is replaced, whatever Range's name is; a new one
+    // must be a valid name ("Invalid named range: "%s"" else), and a new
+    // built-in name removes the last COUNTRY record.
+    void AddName(const TXlsNamedRange& Range, TParseContext& CellList);
+    // Rows and columns copied into sheet SheetInfo.InsSheet (the workbook's
+    // edit of the same name): every name's references to that sheet follow
+    // the (LastRow - FirstRow + 1) * aRowCount rows inserted at DestRow and
+    // the columns inserted at DestCol likewise.
+    void InsertAndCopyRowsAndCols(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount,
+                                  int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount,
+                                  const TSheetInfo& SheetInfo);
+    // Rows aRow.. and columns aCol.. deleted from sheet SheetInfo.InsSheet:
+    // the names' references into the bands become #REF!, later ones move.
+    void DeleteRowsAndCols(int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount,
+                           const TSheetInfo& SheetInfo);
 
 private:
     // What a record tells before it is stored: the first XF, FONT or FORMAT
@@ -139,7 +156,7 @@ private:
     TBoundSheetList FBoundSheets;
     TBaseRecordList FMiscRecords;
     TNameRecordList FNames;
-    TDrawingGroupRecordList FDrawingGroup;
+    TDrawingGroup FDrawingGroup;
     TWindow1Record* FWindow1 = nullptr;
     T1904Record* F1904 = nullptr;
     TBookBoolRecord* FBookBool = nullptr;

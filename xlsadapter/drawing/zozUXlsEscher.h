@@ -1,0 +1,181 @@
+// The drawing group of a workbook (the MSODRAWINGGROUP data: drawing-id
+// bookkeeping and the picture store) and the drawing of a worksheet (its
+// MSODRAWING data with the OBJ, TXO, IMDATA records and embedded charts
+// between them): loading, saving, copying, and the pictures and comment
+// boxes a drawing holds.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "zozUEscherRecords.h"
+
+namespace zoz {
+
+class TDrawingGroup {
+public:
+    TDrawingGroup();
+    ~TDrawingGroup();
+    TDrawingGroup(const TDrawingGroup&) = delete;
+    TDrawingGroup& operator=(const TDrawingGroup&) = delete;
+
+    // Reads the bytes of an MSODRAWINGGROUP record and its CONTINUE chain;
+    // a group may come in several records. A record after the group is
+    // complete fails with "Error reading Excel records. File invalid",
+    // drawing data that does not hold together with the Escher messages.
+    void LoadFromStream(const TDrawingGroupRecord& aRecord);
+    // In records of at most 8224 bytes: MSODRAWINGGROUP, then CONTINUE; the
+    // records a group was read from keep their identifiers.
+    void SaveToStream(TDataOutput& DataStream) const;
+    int64_t TotalSize() const;
+    void Clear();
+    bool IsEmpty() const noexcept { return FRecords == nullptr; }
+
+    // Creates an empty group (its Dgg, default OPT and split-menu colours)
+    // when the workbook has none.
+    void EnsureDwgGroup();
+    // Registers a new drawing: returns its id, and in FirstShapeId the first
+    // shape id of the cluster it gets.
+    uint32_t AddDwg(uint32_t& FirstShapeId);
+    // Takes the next shape id of the drawing whose bookkeeping is aDg (a new
+    // cluster when its own ones are used up) and counts it.
+    uint32_t NewShapeId(TEscherDgRecord& aDg);
+    // The drawing leaves the workbook: its clusters are freed.
+    void RemoveDwg(const TEscherDgRecord& aDg);
+    // The store entry of the picture bytes: the one with their identifier,
+    // or a new one (the store is created when missing). Its reference count
+    // is left to the caller.
+    TEscherBSERecord& FindOrAddPicture(TByteSpan aData, TXlsImgTypes aType);
+
+    TEscherDwgGroupCache& GetRecordCache() noexcept { return FRecordCache; }
+    const TEscherContainerRecord* Records() const noexcept { return FRecords.get(); }
+
+private:
+    TEscherContext Context() noexcept { return {&FRecordCache, &FEmptyDwgCache, true}; }
+    TEscherDggRecord& Dgg();
+
+    TEscherDwgGroupCache FRecordCache;
+    TEscherDwgCache FEmptyDwgCache;
+    // The identifiers of the records the group was read from.
+    std::vector<uint16_t> FPieceIds;
+    std::unique_ptr<TEscherContainerRecord> FRecords;
+};
+
+// The drawing of a worksheet. Pictures are the shapes whose property tables
+// name a stored picture, numbered from 0 in load and add order.
+class TDrawing {
+public:
+    TDrawing(TDrawingGroup& aDrawingGroup, TDrawingSheetSizes& aSheetSizes);
+    ~TDrawing();
+    TDrawing(const TDrawing&) = delete;
+    TDrawing& operator=(const TDrawing&) = delete;
+
+    // Reads the drawing that First begins: MSODRAWING records with the OBJ
+    // (and IMDATA or chart) or TXO records each client record waits for,
+    // through Reader, until the drawing is complete. A drawing loaded before
+    // and drawing records out of place fail with "Error reading Excel
+    // records. File invalid"; another record where an OBJ or TXO is due with
+    // "The file has an usupported drawing record". A failed load leaves the
+    // drawing empty.
+    void LoadFromStream(TDrawingRecordReader& Reader, std::unique_ptr<TDrawingRecord> First);
+    // MSODRAWING records cut where each client record's OBJ or TXO follows.
+    void SaveToStream(TDataOutput& DataStream) const;
+    int64_t TotalSize() const;
+    void Clear();
+    bool IsEmpty() const noexcept { return FRecords == nullptr; }
+    // Makes this (empty) drawing a copy of aSource: a new drawing id, new
+    // shape ids from its own cluster, one more reference to every picture.
+    // The objects keep their ids, as the notes copied with them do.
+    void CopyFrom(const TDrawing& aSource);
+    // The drawing leaves the workbook: its pictures lose a reference, its
+    // clusters are freed, and it becomes empty.
+    void Remove();
+
+    // ---- Row and column edits of the sheet ----
+    // The anchors move by their Flag; objects that move without resizing,
+    // or neither move nor resize, then get their remembered size or place
+    // back at the new row heights and column widths. Objects in a copied
+    // block are not copied.
+    void InsertAndCopyRowsAndCols(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount,
+                                  int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount,
+                                  const TSheetInfo& SheetInfo);
+    void DeleteRowsAndCols(int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount,
+                           const TSheetInfo& SheetInfo);
+    // Rows or columns inserted or deleted on another sheet: the drawing's
+    // objects hold no references that follow them.
+    void ArrangeInsertRowsAndCols(int32_t InsRowPos, int32_t InsRowCount, int32_t InsColPos, int32_t InsColCount,
+                                  const TSheetInfo& SheetInfo);
+    // Remembers every anchor's corners in absolute sheet coordinates, and
+    // puts them back by the anchors' Flags.
+    void SaveObjectCoords();
+    void RestoreObjectCoords();
+
+    // ---- Pictures (index 0 to DrawingCount - 1) ----
+    int32_t DrawingCount() const noexcept { return static_cast<int32_t>(FRecordCache.Blip.Count()); }
+    WideString GetDrawingName(int32_t index) const;
+    // The first row of the picture's anchor; -1 for a picture without one.
+    int32_t GetDrawingRow(int32_t index) const;
+    // A picture without an anchor fails with "Error loading Escher record".
+    TClientAnchor GetAnchor(int32_t index) const;
+    void SetAnchor(int32_t index, const TClientAnchor& aAnchor);
+    // The picture's bytes and type; a table that does not name exactly one
+    // stored picture fails with "Error processing Escher record".
+    TStoredPicture GetDrawingFromStream(int32_t index) const;
+    // Adds a picture anchored as Properties say (0-based), named by its
+    // FileName; empty bytes add the empty picture. The drawing (and the
+    // drawing group) are created when missing.
+    void AddImage(TByteSpan Data, TXlsImgTypes DataType, const TImageProperties& Properties,
+                  TXlsAnchorType Anchor);
+    // Replaces the picture by other bytes (empty: the empty picture).
+    void AssignImage(int32_t index, TByteSpan Data, TXlsImgTypes DataType);
+    // Replaces the picture by the empty picture.
+    void ClearImage(int32_t index) { AssignImage(index, {}, TXlsImgTypes::xli_Bmp); }
+    // Removes the picture's shape.
+    void DeleteImage(int32_t index);
+
+    // ---- Comment boxes and other objects ----
+    // A new comment box anchored as Properties say (0-based), neither moving
+    // nor resizing with the cells: its client data holds a new note OBJ and
+    // its text box a new empty TXO. Returns the client data record.
+    TEscherClientDataRecord& AddNewComment(const TImageProperties& Properties);
+    // The client data record whose OBJ has the object id, or nullptr.
+    TEscherClientDataRecord* FindObjId(uint16_t ObjId) const;
+    // The text of the shape of aObject, or nullptr when it has no text box.
+    static TTXO* TextBoxOf(const TEscherClientDataRecord& aObject);
+    // Removes the shape of aObject from the drawing; a shape outside the
+    // drawing's groups fails with "Error loading Escher record".
+    void DeleteObject(TEscherClientDataRecord& aObject);
+
+    const TEscherContainerRecord* Records() const noexcept { return FRecords.get(); }
+    const TEscherDwgCache& RecordCache() const noexcept { return FRecordCache; }
+
+private:
+    TEscherContext Context() noexcept { return {&FDrawingGroup.GetRecordCache(), &FRecordCache, false}; }
+    // The picture's table, and the anchor its shape (or the group it is in)
+    // is placed by; a picture without one fails with "Error loading Escher
+    // record".
+    TEscherOPTRecord& Picture(int32_t index) const { return *FRecordCache.Blip[static_cast<size_t>(index)]; }
+    static TEscherClientAnchorRecord* AnchorOf(const TEscherRecord& aRecord);
+    TEscherClientAnchorRecord& PictureAnchor(int32_t index) const;
+    // The patriarch, creating the drawing when there is none; a drawing
+    // without one fails with "Error loading Escher record".
+    TEscherSpgrContainerRecord& Patriarch();
+    uint32_t NewShapeId();
+    // A new shape under the patriarch: its SP record and property table.
+    TEscherSpContainerRecord& AddShape(uint16_t aShapePre, uint16_t aOptPre, TBytes aOptData);
+    // The shape's anchor from 0-based properties, remembered in sheet
+    // coordinates.
+    void AddAnchor(TEscherSpContainerRecord& aShape, const TImageProperties& Properties, uint16_t aFlag);
+    // Removes a shape of the drawing, its pictures losing a reference.
+    void RemoveShape(TEscherSpContainerRecord* aShape);
+    // Moves every anchor, then restores what does not resize.
+    void MoveAnchors(int32_t aRowPos, int32_t aRowCount, int32_t aColPos, int32_t aColCount);
+
+    TDrawingGroup& FDrawingGroup;
+    TDrawingSheetSizes& FSheetSizes;
+    TEscherDwgCache FRecordCache;
+    std::unique_ptr<TEscherContainerRecord> FRecords;
+};
+
+}  // namespace zoz
