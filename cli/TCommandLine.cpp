@@ -120,6 +120,26 @@ TCopyEdit SetCellArgument(const std::string& value) {
     return TSetCell{*address, WideArgument("copy", value.substr(equals + 1))};
 }
 
+TCopyEdit LinkArgument(const std::string& value) {
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos) throw EUsage("copy", "--link needs CELL=TARGET, not " + value);
+    const std::string cell = value.substr(0, equals);
+    const std::optional<TCellAddress> address = CellAddressOf(cell);
+    if (!address) throw EUsage("copy", "invalid cell " + cell + " in --link " + value + " (A1 to IV65536)");
+    const std::string target = value.substr(equals + 1);
+    if (target.empty() || target == "#") throw EUsage("copy", "--link needs a target: " + value);
+    return TLinkCell{*address, WideArgument("copy", target)};
+}
+
+TCopyEdit CommentArgument(const std::string& value) {
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos) throw EUsage("copy", "--comment needs CELL=TEXT, not " + value);
+    const std::string cell = value.substr(0, equals);
+    const std::optional<TCellAddress> address = CellAddressOf(cell);
+    if (!address) throw EUsage("copy", "invalid cell " + cell + " in --comment " + value + " (A1 to IV65536)");
+    return TCommentCell{*address, WideArgument("copy", value.substr(equals + 1))};
+}
+
 // The numbers of a --*-rows or --*-cols value, separated by colons: as many
 // as the option's Value names, each a row 1 to 65536 (a column 1 to 256), a
 // count as large.
@@ -157,6 +177,20 @@ TCopyEdit LinesArgument(const std::string& value) {
     return edit;
 }
 
+// The row (column) of --break-row (--break-col): 2 to 65536 (256), as a
+// break above the first row or column would split nothing.
+template <bool Columns>
+TCopyEdit PageBreakArgument(const std::string& value) {
+    const int32_t largest = Columns ? 256 : 65536;
+    int32_t line = 0;
+    const char* end = value.data() + value.size();
+    const auto [ptr, error] = std::from_chars(value.data(), end, line);
+    if (error != std::errc() || ptr != end || line < 2 || line > largest)
+        throw EUsage("copy", std::string(Columns ? "--break-col needs a column" : "--break-row needs a row") +
+                                 " 2 to " + std::to_string(largest) + ", not " + value);
+    return TPageBreakEdit{Columns, line};
+}
+
 constexpr TCopyEditOption CopyEditOptions[] = {
     {"--set", "CELL=TEXT",
      "store TEXT in the cell CELL (A1-style, A1 to IV65536) as\n"
@@ -167,6 +201,25 @@ constexpr TCopyEditOption CopyEditOptions[] = {
      "the cell keeps its format but for the number format that\n"
      "a percentage, exponent, currency, date or time asks for\n",
      SetCellArgument},
+    {"--link", "CELL=TARGET",
+     "put a hyperlink to TARGET on the cell CELL, in place of the\n"
+     "links that cover that cell alone (the cell's text stays as\n"
+     "it is): a web or mail address when TARGET starts with\n"
+     "http://, https://, ftp:// or mailto:, a path on a server\n"
+     "when it starts with \\\\ (\\\\server\\share\\loads.xls), the\n"
+     "place in this workbook after a # (#Notes!A1, #'Load\n"
+     "cases'!B2; without the # it is a file name), else a file\n"
+     "path (..\\data.xls, C:\\loads\\pad.xls, loads.xls)\n",
+     LinkArgument},
+    {"--comment", "CELL=TEXT",
+     "give the cell CELL the comment TEXT: a new comment (without\n"
+     "an author, its box to the right of the cell as the window's\n"
+     "Save places it) or, when the cell has one, its text\n"
+     "replaced; an empty TEXT (--comment B3=) deletes the cell's\n"
+     "comment. Row and column edits move comments with their\n"
+     "cells, copy them with copied cells and delete them with\n"
+     "deleted ones\n",
+     CommentArgument},
     {"--insert-rows", "ROW:COUNT",
      "insert COUNT empty rows before row ROW; the rows from ROW\n"
      "on move down with their heights and merged ranges, and the\n"
@@ -195,6 +248,16 @@ constexpr TCopyEditOption CopyEditOptions[] = {
      "insert COUNT copies of columns FIRST to LAST before column\n"
      "DEST, as --copy-rows does rows, their widths included\n",
      LinesArgument<TLinesEdit::TKind::Copy, true>},
+    {"--break-row", "ROW",
+     "put a manual page break above row ROW (2 to 65536), across\n"
+     "every column; a break already there stays as it is. Row\n"
+     "edits move breaks with their rows and delete the breaks of\n"
+     "deleted rows\n",
+     PageBreakArgument<false>},
+    {"--break-col", "COL",
+     "put a manual page break before column COL (2 to 256, 2 for\n"
+     "B), across every row, as --break-row does for rows\n",
+     PageBreakArgument<true>},
 };
 
 constexpr std::size_t HelpColumn = 19;  // where the options' texts start
@@ -394,6 +457,34 @@ std::string InspectHelp() {
            "             address on its sheet (A1-style, no $), \"formula\" its text as the\n"
            "             engine decodes it (\"=SUM(A1:B2)\"; each cell of an array formula\n"
            "             as \"{=A1:A3*B1:B3}\", of a data table as \"{=TABLE($A$1,$B$1)}\")\n"
+           "  hyperlinks every hyperlink of the sheet in the order the sheet stores them:\n"
+           "             \"cell\" its first cell, \"range\" its whole range (\"A21\" for one\n"
+           "             cell, else FIRST:LAST as \"A21:C22\"); \"kind\" what it leads to:\n"
+           "             \"url\" a web or mail address, \"file\" a file path, \"unc\" a path\n"
+           "             on a server (\\\\server\\share\\loads.xls), \"local\" a place in this\n"
+           "             workbook; \"target\" the address or path, with \"#\" and the place\n"
+           "             inside it when it has one (\"data.xls#Sheet1!A1\"), and for\n"
+           "             \"local\" the place alone (\"Notes!A1\"); \"text\" the link's\n"
+           "             description, \"frame\" its target frame, \"tooltip\" its screen\n"
+           "             tip, each left out when the link has none (the cell's own text\n"
+           "             is what a spreadsheet shows when there is no description). A link\n"
+           "             that cannot be read has \"error\", the engine's message, after\n"
+           "             what could be read\n"
+           "  comments   every cell comment, row by row and left to right: \"cell\" the\n"
+           "             cell it belongs to (\"B3\"), \"author\" its author's name (\"\" when\n"
+           "             the file names none), \"text\" its text, a line feed between its\n"
+           "             lines. A comment that cannot be read has \"error\", the engine's\n"
+           "             message, after what could be read\n"
+           "  hpagebreaks the manual page breaks between rows, each as the number of the\n"
+           "             row after it, ascending ([11, 27]: breaks above rows 11 and 27)\n"
+           "  vpagebreaks the same between columns, each as the number of the column after\n"
+           "             it (1 for A; [4]: a break between C and D)\n"
+           "  condformats the conditional formats in the order the sheet stores them:\n"
+           "             \"range\" the cells they apply to, A1-style without $, a range as\n"
+           "             FIRST:LAST and a single cell alone, several ranges separated by\n"
+           "             one blank as spreadsheets list them (\"A1:C15 B16:C17 A18:C30\");\n"
+           "             \"bounds\" the range the file gives as enclosing them all\n"
+           "             (\"A1:C30\"); \"rules\" the number of its conditions\n"
            "\"names\" holds the defined names in the order the workbook stores them:\n"
            "  name       the name; a built-in name by its name (Print_Area, Print_Titles)\n"
            "  sheet      the name of the sheet the name belongs to, null for a name of the\n"

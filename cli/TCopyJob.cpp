@@ -1,8 +1,11 @@
 #include "TCopyJob.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "TFileFailure.h"
+#include "zozGridExcelExport.h"
 #include "zozUCoreMessages.h"
 #include "zozXLSAdapter.h"
 
@@ -58,6 +61,37 @@ bool Exists(const std::u16string& fileName) {
     return std::filesystem::exists(std::filesystem::path(zoz::ToUtf8(fileName)), ec);
 }
 
+// True when text starts with the lower-case prefix, in any case.
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char16_t c = text[i];
+        if ((c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c) != prefix[i]) return false;
+    }
+    return true;
+}
+
+constexpr std::u16string_view UrlPrefixes[] = {u"http://", u"https://", u"ftp://", u"mailto:"};
+constexpr std::u16string_view UncPrefix = u"\\\\";
+constexpr char16_t PlaceMark = u'#';
+
+// The link --link makes of its target.
+zoz::THyperLink LinkTo(std::u16string_view target) {
+    zoz::THyperLink link;
+    if (target.starts_with(PlaceMark)) {
+        link.LinkType = zoz::THyperLinkType::hl_CurrentWorkbook;
+        link.TextMark = target.substr(1);
+        return link;
+    }
+    link.Text = target;
+    const bool isUrl = std::any_of(std::begin(UrlPrefixes), std::end(UrlPrefixes),
+                                   [&](std::u16string_view prefix) { return StartsWithNoCase(target, prefix); });
+    link.LinkType = isUrl                              ? zoz::THyperLinkType::hl_URL
+                    : target.starts_with(UncPrefix) ? zoz::THyperLinkType::hl_UNC
+                                                    : zoz::THyperLinkType::hl_LocalFile;
+    return link;
+}
+
 }  // namespace
 
 std::optional<TCellAddress> CellAddressOf(std::string_view name) {
@@ -78,6 +112,26 @@ std::optional<TCellAddress> CellAddressOf(std::string_view name) {
 }
 
 void TSetCell::ApplyTo(zoz::TXLSFile& file) const { file.SetCellString(Cell.Row, Cell.Col, Text, u"", u""); }
+
+void TLinkCell::ApplyTo(zoz::TXLSFile& file) const {
+    const zoz::TXlsCellRange cell{Cell.Col, Cell.Row, Cell.Col, Cell.Row};
+    for (int32_t i = file.HyperLinkCount(); i >= 1; --i)
+        if (file.GetHyperLinkCellRange(i) == cell) file.DeleteHyperLink(i);
+    file.AddHyperLink(cell, LinkTo(Target));
+}
+
+void TCommentCell::ApplyTo(zoz::TXLSFile& file) const {
+    const zoz::TXlsCellRange merged = file.GetCellMergedBounds(Cell.Row, Cell.Col);
+    const int colSpan = merged.Right - Cell.Col + 1;
+    file.SetCellComment(Cell.Row, Cell.Col, Text, zoz::CommentBoxAnchor(file, Cell.Col, Cell.Row, colSpan));
+}
+
+void TPageBreakEdit::ApplyTo(zoz::TXLSFile& file) const {
+    if (Columns)
+        file.InsertVPageBreak(Line);
+    else
+        file.InsertHPageBreak(Line);
+}
 
 void TLinesEdit::ApplyTo(zoz::TXLSFile& file) const {
     // Empty lines are copies of the last one, which holds nothing, taking

@@ -57,9 +57,42 @@ struct TLinesEdit {
     void ApplyTo(zoz::TXLSFile& file) const;
 };
 
+// --link CELL=TARGET: a hyperlink on the cell, in place of the links that
+// cover that cell alone; the cell's text stays. Its kind comes from the
+// target: a web or mail address when it starts with "http://", "https://",
+// "ftp://" or "mailto:" (in any case), a UNC path when it starts with two
+// backslashes, the place in this workbook after a leading "#" ("#Notes!A1"),
+// else a file path ("..\data.xls").
+struct TLinkCell {
+    TCellAddress Cell;
+    std::u16string Target;
+
+    void ApplyTo(zoz::TXLSFile& file) const;
+};
+
+// --break-row ROW, --break-col COL: a manual page break above row Line or
+// before column Line (1-based), through the facade; a break already there
+// stays as it is.
+struct TPageBreakEdit {
+    bool Columns = false;
+    int32_t Line = 2;
+
+    void ApplyTo(zoz::TXLSFile& file) const;
+};
+
+// --comment CELL=TEXT: the comment of the cell becomes TEXT (a new one,
+// with its box placed as the window's Save places it, or the cell's own
+// with its text replaced); an empty TEXT deletes the cell's comment.
+struct TCommentCell {
+    TCellAddress Cell;
+    std::u16string Text;
+
+    void ApplyTo(zoz::TXLSFile& file) const;
+};
+
 // One edit of the copied sheet. A new kind of edit is one more type here,
 // with its ApplyTo, and one entry in the table of copy's edit options.
-using TCopyEdit = std::variant<TSetCell, TLinesEdit>;
+using TCopyEdit = std::variant<TSetCell, TLinesEdit, TLinkCell, TPageBreakEdit, TCommentCell>;
 
 // An edit with the option that asked for it, as typed ("--set B2=12.5"),
 // for the message of a failure.

@@ -1,5 +1,9 @@
 #include "TInspect.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "TFileFailure.h"
@@ -66,6 +70,107 @@ json Formulas(TXLSFile& file) {
     return formulas;
 }
 
+// A cell range as A1 text: its first cell alone for one cell, else
+// FIRST:LAST. 1-based.
+std::string RangeName(const zoz::TXlsCellRange& r) {
+    const std::string first = CellName(r.Top, r.Left);
+    return r.Left == r.Right && r.Top == r.Bottom ? first : first + ":" + CellName(r.Bottom, r.Right);
+}
+
+const char* LinkKind(zoz::THyperLinkType type) {
+    switch (type) {
+        case zoz::THyperLinkType::hl_URL: return "url";
+        case zoz::THyperLinkType::hl_LocalFile: return "file";
+        case zoz::THyperLinkType::hl_UNC: return "unc";
+        case zoz::THyperLinkType::hl_CurrentWorkbook: break;
+    }
+    return "local";
+}
+
+// Where a link leads: the place in the workbook for a link into it, else
+// the address, with "#" and the place inside the target when it has one.
+std::u16string LinkTarget(const zoz::THyperLink& link) {
+    if (link.LinkType == zoz::THyperLinkType::hl_CurrentWorkbook) return link.TextMark;
+    return link.TextMark.empty() ? link.Text : link.Text + u"#" + link.TextMark;
+}
+
+// Sets the key to the text unless it is empty.
+void AddText(json& entry, const char* key, std::u16string_view text) {
+    if (!text.empty()) entry[key] = Utf8(text);
+}
+
+// Every link of the sheet; a link whose record cannot be read is listed
+// with the engine's message under "error" after what could be read.
+json Hyperlinks(TXLSFile& file) {
+    json links = json::array();
+    for (int32_t i = 1; i <= file.HyperLinkCount(); ++i) {
+        json entry = json::object();
+        try {
+            const zoz::TXlsCellRange r = file.GetHyperLinkCellRange(i);
+            entry["cell"] = CellName(r.Top, r.Left);
+            entry["range"] = RangeName(r);
+            const zoz::THyperLink link = file.GetHyperLink(i);
+            entry["kind"] = LinkKind(link.LinkType);
+            entry["target"] = Utf8(LinkTarget(link));
+            AddText(entry, "text", link.Description);
+            AddText(entry, "frame", link.TargetFrame);
+            AddText(entry, "tooltip", link.Hint);
+        } catch (const zoz::Exception& e) {
+            entry["error"] = e.Message();
+        }
+        links.push_back(std::move(entry));
+    }
+    return links;
+}
+
+// The manual page breaks of one direction: the number of the row (column)
+// after each break, ascending.
+template <int32_t Last, bool (TXLSFile::*Has)(int32_t)>
+json PageBreaks(TXLSFile& file) {
+    json breaks = json::array();
+    for (int32_t line = 1; line <= Last; ++line)
+        if ((file.*Has)(line)) breaks.push_back(line);
+    return breaks;
+}
+
+// Every conditional format the sheet holds: its ranges as a spreadsheet
+// lists them, blank between two, the range enclosing them and the number of
+// its rules.
+json ConditionalFormats(TXLSFile& file) {
+    json formats = json::array();
+    for (int32_t i = 1; i <= file.ConditionalFormatCount(); ++i) {
+        const zoz::TXlsConditionalFormat format = file.GetConditionalFormat(i);
+        std::string ranges;
+        for (const zoz::TXlsCellRange& r : format.Ranges) ranges += (ranges.empty() ? "" : " ") + RangeName(r);
+        formats.push_back({{"range", ranges}, {"bounds", RangeName(format.Bounds)}, {"rules", format.ConditionCount}});
+    }
+    return formats;
+}
+
+// Every comment of the sheet, row by row and left to right: its cell, its
+// author and its text. A comment whose record cannot be read is listed with
+// the engine's message under "error" after what could be read.
+json Comments(TXLSFile& file) {
+    json comments = json::array();
+    constexpr int32_t LastRow = 65536;
+    for (int32_t row = 1; row <= LastRow; ++row) {
+        std::vector<std::pair<int32_t, int32_t>> columns;  // column and position in the row
+        for (int32_t i = 0; i < file.GetCommentsCount(row); ++i) columns.emplace_back(file.GetCommentColumn(row, i), i);
+        std::sort(columns.begin(), columns.end());
+        for (const auto& [col, i] : columns) {
+            json entry{{"cell", CellName(row, col)}};
+            try {
+                entry["author"] = Utf8(file.GetCommentAuthor(row, i));
+                entry["text"] = Utf8(file.GetCommentText(row, i));
+            } catch (const zoz::Exception& e) {
+                entry["error"] = e.Message();
+            }
+            comments.push_back(std::move(entry));
+        }
+    }
+    return comments;
+}
+
 // What one key of the JSON holds, read from the file.
 struct TKey {
     const char* Name;
@@ -76,6 +181,11 @@ struct TKey {
 constexpr TKey SheetKeys[] = {
     {"name", SheetName}, {"visible", SheetVisible}, {"worksheet", IsWorksheet}, {"rows", UsedRows},
     {"cols", UsedCols},  {"merged", MergedRanges},  {"formulas", Formulas},
+    {"hyperlinks", Hyperlinks},
+    {"comments", Comments},
+    {"hpagebreaks", PageBreaks<65536, &TXLSFile::HasHPageBreak>},
+    {"vpagebreaks", PageBreaks<256, &TXLSFile::HasVPageBreak>},
+    {"condformats", ConditionalFormats},
 };
 
 // ---- The keys of the workbook ----

@@ -1,6 +1,6 @@
 // libFuzzer entry: the bytes as a compound file whose stream "Workbook" is
-// loaded as a whole workbook, its cells and defined names read and, when that
-// succeeds, saved again. Damage may only end in the engine's general
+// loaded as a whole workbook, its cells, hyperlinks and defined names read
+// and, when that succeeds, saved again. Damage may only end in the engine's general
 // exception; a save that succeeds must place every sheet where the size
 // computation said.
 // Built by fuzz/CMakeLists.txt (libFuzzer with TOWER2PAD_FUZZ, a replay of
@@ -45,6 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 } catch (const zoz::Exception&) {
                 }
             }
+    }
+    // Every hyperlink's range and properties, as inspect reads them.
+    for (int32_t i = 0; i < book.SheetCount(); ++i) {
+        const zoz::TWorkSheet* sheet = book.WorkSheets(i);
+        if (sheet == nullptr) continue;
+        for (const zoz::THLinkRecord* link : sheet->HLinks()) {
+            try {
+                link->GetCellRange();
+                link->GetProperties();
+            } catch (const zoz::Exception&) {
+            }
+        }
     }
     // Every defined name's rectangle and formula text, as inspect reads them.
     const zoz::TWorkbookGlobals& globals = book.Globals();

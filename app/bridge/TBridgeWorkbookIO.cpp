@@ -1,17 +1,24 @@
 #include "TBridgeWorkbookIO.h"
 
+#include <memory>
+
 #include "TCellTableGrid.h"
 
 namespace tower2pad {
 
 namespace {
 
-// A bridge with the program's settings, bound to a table for one call.
+// A bridge with the program's settings, bound to a table for one call;
+// its workbook files come from the adapter, when there is one.
 struct TProgramBridge {
     template <class Table>
-    explicit TProgramBridge(Table& table) : Grid(table) {
+    TProgramBridge(Table& table, zoz::TXLSAdapter* adapter) : Grid(table) {
         ApplyProgramSettings(IO);
         IO.SetCellGrid(&Grid);
+        if (adapter != nullptr)
+            IO.SetFileFactory([adapter](bool allowOverwritingFiles) -> std::unique_ptr<zoz::TExcelFile> {
+                return std::make_unique<zoz::TXLSFile>(adapter, allowOverwritingFiles);
+            });
     }
     TCellTableGrid Grid;
     zoz::TGridExcelIO IO;
@@ -37,14 +44,14 @@ void ApplyProgramSettings(zoz::TGridExcelIO& io) {
 }
 
 void TBridgeWorkbookIO::Import(const std::u16string& fileName, TCellTable& table, const TImportProgress& progress) {
-    TProgramBridge bridge(table);
+    TProgramBridge bridge(table, FAdapter);
     bridge.IO.OnProgress = RowProgress(progress);
     bridge.IO.XLSImport(fileName);
 }
 
 void TBridgeWorkbookIO::ImportSheet(const std::u16string& fileName, int sheet, TCellTable& table,
                                     const TImportProgress& progress, TSheetTexts texts) {
-    TProgramBridge bridge(table);
+    TProgramBridge bridge(table, FAdapter);
     bridge.IO.OnProgress = RowProgress(progress);
     if (texts == TSheetTexts::Formulas) {
         bridge.IO.Options.ImportCellProperties = true;
@@ -55,7 +62,7 @@ void TBridgeWorkbookIO::ImportSheet(const std::u16string& fileName, int sheet, T
 
 bool TBridgeWorkbookIO::Export(const TCellTable& table, const std::u16string& fileName,
                                const TOverwriteQuestion& confirmOverwrite) {
-    TProgramBridge bridge(table);
+    TProgramBridge bridge(table, FAdapter);
     bridge.IO.OnOverwriteQuestion = confirmOverwrite;
     return bridge.IO.XLSExport(fileName, {}, -1, 1, zoz::TInsertInSheet::InsertInSheet_Clear);
 }

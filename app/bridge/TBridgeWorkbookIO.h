@@ -6,6 +6,7 @@
 
 #include "TWorkbookIO.h"
 #include "zozGridExcel.h"
+#include "zozXLSAdapter.h"
 
 namespace tower2pad {
 
@@ -19,6 +20,12 @@ enum class TSheetTexts { Results, Formulas };
 
 class TBridgeWorkbookIO final : public TWorkbookIO {
 public:
+    // The bridges make their workbook files without an adapter.
+    TBridgeWorkbookIO() = default;
+    // The bridges make their workbook files through the adapter, which
+    // must outlive this object.
+    explicit TBridgeWorkbookIO(zoz::TXLSAdapter& adapter) : FAdapter(&adapter) {}
+
     void Import(const std::u16string& fileName, TCellTable& table, const TImportProgress& progress) override;
     bool Export(const TCellTable& table, const std::u16string& fileName,
                 const TOverwriteQuestion& confirmOverwrite) override;
@@ -27,6 +34,9 @@ public:
     // a number above the sheet count raises the engine's index message.
     void ImportSheet(const std::u16string& fileName, int sheet, TCellTable& table, const TImportProgress& progress,
                      TSheetTexts texts = TSheetTexts::Results);
+
+private:
+    zoz::TXLSAdapter* FAdapter = nullptr;
 };
 
 }  // namespace tower2pad

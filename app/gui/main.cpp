@@ -5,6 +5,7 @@
 
 #include "TApplication.h"
 #include "TBridgeWorkbookIO.h"
+#include "TEnginePlatform.h"
 #include "TForm1.h"
 
 using namespace tower2pad;
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
     const QStringList files = options.Parser.positionalArguments();
 
     TQtDialogs dialogs;
-    TBridgeWorkbookIO workbooks;
+    TEnginePlatform engine;
+    TBridgeWorkbookIO workbooks(engine.Adapter());
     app.SetExceptionHandler([&dialogs](const QString& message) { dialogs.ShowException(message); });
     try {
         const bool picture = options.Parser.isSet(options.Screenshot);

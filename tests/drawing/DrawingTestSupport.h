@@ -166,7 +166,7 @@ struct TDrawingBook {
         TRecordStream stream(Cat({records, Eof()}));
         while (stream.Header().Id != 0x000A) {
             std::unique_ptr<TBaseRecord> record = stream.Next();
-            Globals.DrawingGroup().LoadFromStream(static_cast<TDrawingGroupRecord&>(*record));
+            Globals.DrawingGroup().LoadFromStream(dynamic_cast<TDrawingGroupRecord&>(*record));
         }
     }
     // Loads the drawing whose first MSODRAWING begins the records (an EOF is

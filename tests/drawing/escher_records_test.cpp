@@ -112,11 +112,15 @@ TEST(EscherDrawing, ATableNamingTwoPicturesIsNoSinglePicture) {
     EXPECT_EQ(FailureOf([&] { book.Drawing.ClearImage(0); }), "Error processing Escher record");
 }
 
-TEST(EscherGroup, AGroupCutShortCannotBeSaved) {
+TEST(EscherGroup, AGroupCutShortIsNotFullyLoaded) {
     TDrawingBook book;
     const Bytes group = TwoPictureGroup();
     book.LoadGroup(Rec(kMsoDrawingGroup, Bytes(group.begin(), group.begin() + 100)));
+    EXPECT_EQ(FailureOf([&] { book.Globals.DrawingGroup().EndLoad(); }), "Escher record is not fully loaded");
     EXPECT_EQ(FailureOf([&] { Saved(book.Globals.DrawingGroup()); }), "Escher record is not fully loaded");
+    book.LoadGroup(Rec(kMsoDrawingGroup, Bytes(group.begin() + 100, group.end())));
+    EXPECT_EQ(FailureOf([&] { book.Globals.DrawingGroup().EndLoad(); }), "") << "a later record completes it";
+    EXPECT_EQ(Saved(book.Globals.DrawingGroup()), GroupRecords(TwoPictureGroup(), 8224, {kMsoDrawingGroup}));
 }
 
 struct TBadGroup {
@@ -146,46 +150,51 @@ TEST(EscherGroup, DataThatDoesNotHoldTogetherIsRefused) {
 struct TBadDrawing {
     const char* What;
     Bytes Records;
-    const char* Message;
+    // How many bytes of Records belong to the drawing: the rest is the
+    // record that ends it.
+    size_t Kept;
 };
 
-TEST(EscherDrawing, DataThatDoesNotHoldTogetherIsRefusedWithItsMessage) {
+// Drawing data that does not hold together does not refuse the sheet: the
+// drawing keeps what it read, offers no pictures, and writes it back as read.
+TEST(EscherDrawing, DataThatDoesNotHoldTogetherIsKeptAsRead) {
     const Bytes dg = Dg(1, 1, 1024);
     const Bytes twoShapes = Box(0xF002, {dg, Box(0xF003, {Box(0xF004, {Sp(0x04B2, 1025, 0x0A00), ClientData()}),
                                                          Box(0xF004, {Sp(0x04B2, 1026, 0x0A00), ClientData()})})});
     const Bytes shapeAndNote = Box(0xF002, {dg, Box(0xF003, {Box(0xF004, {Sp(0x04B2, 1025, 0x0A00), ClientData()})})});
     const TBadDrawing cases[] = {
         {"a property table longer than its record",
-         Rec(kMsoDrawing, Box(0xF002, {dg, Esc(0x0053, 0xF00B, Bytes(12, 0))})), "Error loading Escher record"},
+         Rec(kMsoDrawing, Box(0xF002, {dg, Esc(0x0053, 0xF00B, Bytes(12, 0))})), 0},
         {"complex data past the end of its table",
          Rec(kMsoDrawing, Box(0xF002, {dg, Esc(0x0013, 0xF00B, Cat({W({0x8145}), D(100), Bytes(6, 0)}))})),
-         "Error loading Escher record"},
+         0},
         {"a child longer than its container", Rec(kMsoDrawing, Cat({W({0x000F, 0xF002}), D(16), Esc(0, 0xF008, Bytes(20))})),
-         "Error loading Escher record"},
+         0},
         {"an anchor shorter than 18 bytes", Rec(kMsoDrawing, Box(0xF002, {dg, Esc(0, 0xF010, Bytes(8))})),
-         "Error loading Escher record"},
-        {"a data record for the whole drawing", Rec(kMsoDrawing, dg), "Error loading Escher record"},
+         0},
+        {"a data record for the whole drawing", Rec(kMsoDrawing, dg), 0},
         {"a picture store in a sheet's drawing", Rec(kMsoDrawing, Box(0xF002, {dg, Box(0xF001, {})})),
-         "Error loading Escher record"},
-        {"a second Dg", Rec(kMsoDrawing, Box(0xF002, {dg, dg})), "Error loading Escher record. Duplicated Dg"},
+         0},
+        {"a second Dg", Rec(kMsoDrawing, Box(0xF002, {dg, dg})), 0},
         {"a second solver container", Rec(kMsoDrawing, Box(0xF002, {dg, Box(0xF005, {}), Box(0xF005, {})})),
-         "Error loading Escher record. Duplicated Solver container"},
+         0},
         {"an align rule", Rec(kMsoDrawing, Box(0xF002, {dg, Box(0xF005, {Esc(0, 0xF013, Bytes(8))})})),
-         "This file has a not implemented kind of record: Align Rule"},
+         0},
         {"a TXO where the client data's OBJ is due", Cat({Rec(kMsoDrawing, shapeAndNote), Txo("x")}),
-         "The file has an usupported drawing record"},
+         0},
         {"drawing bytes left where the client data's OBJ is due",
-         Cat({Rec(kMsoDrawing, twoShapes), PictureObj(1), PictureObj(2)}), "Error reading Excel records. File invalid"},
+         Cat({Rec(kMsoDrawing, twoShapes), PictureObj(1), PictureObj(2)}), 0},
         {"another record where the drawing goes on",
-         Cat({Rec(kMsoDrawing, Bytes(twoShapes.begin(), twoShapes.begin() + 40)), Rec(0x0225, W({0, 255}))}),
-         "Error reading Excel records. File invalid"},
+         Cat({Rec(kMsoDrawing, Bytes(twoShapes.begin(), twoShapes.begin() + 40)), Rec(0x0225, W({0, 255}))}), 44},
     };
     for (const TBadDrawing& c : cases) {
         TDrawingBook book;
         book.LoadGroup(GroupRecords(TwoPictureGroup(), 8224));
-        EXPECT_EQ(FailureOf([&] { book.LoadDrawing(c.Records); }), c.Message) << c.What;
-        EXPECT_TRUE(book.Drawing.IsEmpty()) << c.What << ": a failed load keeps nothing";
-        EXPECT_EQ(book.Drawing.DrawingCount(), 0) << c.What;
+        EXPECT_EQ(FailureOf([&] { book.LoadDrawing(c.Records); }), "") << c.What;
+        EXPECT_TRUE(book.Drawing.IsKeptAsRead()) << c.What;
+        EXPECT_EQ(book.Drawing.DrawingCount(), 0) << c.What << ": no pictures to offer";
+        const size_t kept = c.Kept != 0 ? c.Kept : c.Records.size();
+        EXPECT_EQ(Saved(book.Drawing), Bytes(c.Records.begin(), c.Records.begin() + kept)) << c.What;
     }
 }
 

@@ -44,11 +44,12 @@ TEST(CliHelp, TheToolAndEachCommandExplainThemselvesOnStandardOutput) {
         {{"copy", "--help"},
          "Usage: tower2pad-cli copy IN.xls OUT.xls [--sheet N] [--set CELL=TEXT]...",
          {"--force", "A1 to IV65536", "12%", "3/15/2024", "=A1*2", "LC_ALL", "C.UTF-8", "mm/dd/yy", "hidden sheet",
-          "temporary", "Exit status"}},
+          "temporary", "Exit status", "--link CELL=TARGET", "mailto:", "#Notes!A1"}},
         {{"inspect", "--help"},
          "Usage: tower2pad-cli inspect IN.xls",
          {"\"sheets\"", "\"names\"", "visible", "hidden", "very hidden", "worksheet", "chart sheet", "rows", "cols",
-          "merged", "formulas", "\"error\"", "{=A1:A3*B1:B3}", "null", "Exit status"}},
+          "merged", "formulas", "\"error\"", "{=A1:A3*B1:B3}", "null", "Exit status", "hyperlinks", "\"tooltip\"",
+          "\"local\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Args[0] + " " + c.Args.back());

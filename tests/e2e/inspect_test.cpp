@@ -324,5 +324,6 @@ TEST(InspectCommand, PrintsIndentedUtf8WithTheKeysInTheirOrder) {
     const Value book = minijson::Parse(run.Out);
     std::vector<std::string> keys;
     for (const auto& [key, value] : book["sheets"][0].Members) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"name", "visible", "worksheet", "rows", "cols", "merged", "formulas"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"name", "visible", "worksheet", "rows", "cols", "merged", "formulas",
+                                              "hyperlinks", "comments", "hpagebreaks", "vpagebreaks", "condformats"}));
 }

@@ -5,7 +5,8 @@
 // records between them), NOTE, CONDFMT and CF, HLINK and page-break records
 // back byte for byte, CONTINUE records included. Both workbook streams are
 // read by python3-olefile and split by their record headers here, so neither
-// side goes through the engine's reader.
+// side goes through the engine's reader. LibreOffice reads the same
+// hyperlinks from the copy as from the original.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "FacadeTestSupport.h"
 #include "MiniJson.h"
+#include "SpreadsheetPeers.h"
 
 namespace zoz::facadetest {
 namespace {
@@ -147,6 +149,23 @@ TEST_P(ObjectsSave, KeepsTheObjectRecordsByteForByte) {
     }
     for (const auto& [key, records] : after)
         EXPECT_TRUE(before.contains(key)) << Describe(key) << " written without being read";
+}
+
+// LibreOffice reads the same hyperlinks, at the same cells, from the copy as
+// from the original.
+TEST_P(ObjectsSave, LibreOfficeReadsTheSameHyperlinksFromTheCopy) {
+    const fs::path original = DataPath(std::string("corpus/objects/") + GetParam() + ".xls");
+    TTempFolder folder;
+    const fs::path saved = folder / "saved.xls";
+    {
+        TXLSFile file;
+        file.Connect();
+        file.OpenFile(W(original));
+        file.Save(true, W(saved));
+    }
+    const std::string before = testsupport::HyperlinksOpenedByLibreOffice(original.string());
+    EXPECT_NE(before, "") << "the original's links";
+    EXPECT_EQ(testsupport::HyperlinksOpenedByLibreOffice(saved.string()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ObjectsSave,

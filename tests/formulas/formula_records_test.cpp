@@ -161,15 +161,22 @@ TEST(FormulaRecord, CopiesMoveTheCellItsTableAndItsRelativeReferences) {
     EXPECT_EQ(Cat({W({13, 15}), B({3, 5}), W({0x0003, 10, 2, 17, 4})}), DataOf(*f->TableRecord()));
 }
 
-TEST(FormulaRecord, LeavesItsArrayRecordAsItIs) {
+TEST(FormulaRecord, ItsArrayRecordMovesWithIt) {
+    // An array over C4:C5 (rows 3-4, column 2) whose tokens name A1 relative.
     const Bytes array = Cat({W({3, 4}), B({2, 2}), W({0, 0, 0}), W({5}), Ref(0, kRel)});
     auto f = Formula(3, 2, Exp(3, 2));
     f->SetTableOrArray(std::make_unique<TArrayRecord>(TArrayRecord::kId, TRecordData(array)));
+    // Two rows inserted at the top: the range and its reference move down 2.
     f->ArrangeInsertRowsAndCols(0, 2, 0, 0, Info(0, 0));
+    EXPECT_EQ(Cat({W({5, 6}), B({2, 2}), W({0, 0, 0}), W({5}), Ref(2, kRel)}), DataOf(*f->ArrayRecord()));
+    // Copied 3 rows down: the range moves, the relative reference follows.
     f->ArrangeCopyRowsAndCols(3, 0);
-    EXPECT_EQ(array, DataOf(*f->ArrayRecord()));
+    EXPECT_EQ(Cat({W({8, 9}), B({2, 2}), W({0, 0, 0}), W({5}), Ref(5, kRel)}), DataOf(*f->ArrayRecord()));
     EXPECT_EQ(8, f->Row());
     EXPECT_EQ(Exp(8, 2), TokensOf(*f)) << "its ptgExp follows the cell";
+    // Rows inserted on another sheet leave the range; its 2D reference stays too.
+    f->ArrangeInsertRowsAndCols(0, 2, 0, 0, Info(1, 0));
+    EXPECT_EQ(Cat({W({8, 9}), B({2, 2}), W({0, 0, 0}), W({5}), Ref(5, kRel)}), DataOf(*f->ArrayRecord()));
 }
 
 TEST(FormulaRecord, ATokenItCannotMoveFailsNamingTheCell) {

@@ -224,7 +224,8 @@ TEST(LoadRecord, StringIsLeftForTheNextCallAfterEveryFormulaKind) {
 
 TEST(LoadRecord, TooltipAfterHyperlinkIsAttachedAndWrittenAfterIt) {
     const Bytes link = Rec(kHLink, Filled(40));
-    const Bytes tip = Rec(kTip, Cat({W({kTip, 0, 0, 0, 0}), {'t', 0, 'i', 0, 'p', 0, 0, 0}}));
+    // The tooltip is written with its link's cell range (the link's first 8 bytes).
+    const Bytes tip = Rec(kTip, Cat({W({kTip, 0x0100, 0x0302, 0x0504, 0x0706}), {'t', 0, 'i', 0, 'p', 0, 0, 0}}));
     TRecordReader reader(Cat({link, tip, kEOFRecord}));
     auto record = reader.Next();
     auto* h = dynamic_cast<THLinkRecord*>(record.get());

@@ -115,4 +115,23 @@ inline TPeerBook OpenedByLibreOffice(const std::string& workbook) {
     return book;
 }
 
+// The hyperlinks LibreOffice reads from the workbook: the lines
+// tests/facade/ods_hyperlinks.py lists of the spreadsheet LibreOffice
+// converts it to, "SHEET<TAB>CELL<TAB>HREF<TAB>TEXT" each. LibreOffice keeps
+// a link only on a cell that holds a text, and writes a file path relative
+// to the converted file.
+inline std::string HyperlinksOpenedByLibreOffice(const std::string& workbook) {
+    RequirePeer(SofficeProgram, "LibreOffice (soffice)");
+    const TPeerFolder run("soffice-links");
+    const std::filesystem::path input = run.Path() / "book.xls";
+    std::filesystem::copy_file(workbook, input);
+    RunPeerCommand("soffice", std::string(SofficeProgram) + " --headless --norestore --nologo" +
+                                  " -env:UserInstallation=file://" + (run.Path() / "profile").string() +
+                                  " --convert-to ods --outdir " + ShellWord(run.Path().string()) + " " +
+                                  ShellWord(input.string()));
+    const TCommandResult links = RunPeerScript("tests/facade/ods_hyperlinks.py", {(run.Path() / "book.ods").string()});
+    if (links.Status != 0) throw std::runtime_error("ods_hyperlinks.py failed: " + links.Err);
+    return links.Out;
+}
+
 }  // namespace testsupport

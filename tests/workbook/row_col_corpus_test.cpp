@@ -20,8 +20,9 @@ constexpr int32_t kLastCol = 255;
 constexpr int32_t kInserted = 2;
 
 // A workbook of formulas and where rows and columns go in: after the cells
-// that positional lookups (MATCH, INDEX) read and after the array formulas,
-// whose ARRAY records keep their range.
+// that positional lookups (MATCH, INDEX) read, or before the array formulas
+// (which then move whole with their ARRAY records), though never before the
+// first row or column: the peer's text output starts at the first one used.
 struct TFormulaFile {
     const char* Xls;
     int32_t RowAt;
@@ -34,12 +35,15 @@ const TFormulaFile kFormulaFiles[] = {
     {"corpus/formulas/formulas-xlwt.xls", 6, 2},
     {"corpus/formulas/names-arrays-gnumeric.xls", 6, 7},
     {"corpus/formulas/names-arrays-libreoffice.xls", 6, 7},
+    {"corpus/formulas/names-arrays-gnumeric.xls", 6, 1},
+    {"corpus/formulas/names-arrays-libreoffice.xls", 6, 1},
 };
 
 void PrintTo(const TFormulaFile& f, std::ostream* os) { *os << f.Xls; }
 
 std::string FormulaFileName(const ::testing::TestParamInfo<TFormulaFile>& info) {
-    return testsupport::TestNameOf(std::filesystem::path(info.param.Xls).stem().string());
+    return testsupport::TestNameOf(std::filesystem::path(info.param.Xls).stem().string() + "_at_" +
+                                   std::to_string(info.param.RowAt) + "_" + std::to_string(info.param.ColAt));
 }
 
 size_t FilledCells(const TShownGrid& grid) {
@@ -121,7 +125,9 @@ std::vector<TCorpusFile> RoundTripFiles() {
     std::vector<TCorpusFile> files;
     for (const TCorpusFile& f : kCorpusFiles)
         if (std::string(f.Xls) != kMemoryTokens) files.push_back(f);
-    for (const TFormulaFile& f : kFormulaFiles) files.push_back({f.Xls, ""});
+    for (const TFormulaFile& f : kFormulaFiles)
+        if (std::none_of(files.begin(), files.end(), [&](const TCorpusFile& c) { return std::string(c.Xls) == f.Xls; }))
+            files.push_back({f.Xls, ""});
     return files;
 }
 

@@ -21,8 +21,6 @@ constexpr int kRightAngle = 90;
 constexpr int kThreeQuarterTurn = 270;
 constexpr int kRotationBase = 450;  // 270-359 degrees are stored as 450 - angle
 constexpr char16_t kPrintTitlesName[] = u"\x07";
-constexpr int kCommentWidth = 130;
-constexpr int kCommentHeight = 75;
 constexpr int kCommentDx = 14;
 constexpr int kCommentDy = 8;
 constexpr double kColumnOffsetUnit = 1024.0;
@@ -358,11 +356,10 @@ private:
     void ExportComment(int r, int c, int s, int q, const TGridRange& merged) {
         const WideString comment = FGrid.CellComment(s, q);
         if (comment.empty()) return;
-        int width = kCommentWidth;
-        int height = kCommentHeight;
+        int width = CommentBoxWidth;
+        int height = CommentBoxHeight;
         if (FIO.OnGetCommentBoxSize) FIO.OnGetCommentBoxSize(FIO, s, q, width, height);
-        const TImageProperties box =
-            AnchorFromPixels(FFile, c + merged.ColSpan, std::max(r - 1, 1), kCommentDx, kCommentDy, width, height);
+        const TImageProperties box = CommentBoxAnchor(FFile, c, r, merged.ColSpan, width, height);
         FFile.SetCellComment(r, c, SheetLineEnds(comment), box);
     }
 
@@ -440,6 +437,10 @@ TImageProperties AnchorFromPixels(TExcelFile& file, int col, int row, int dx, in
         p.Row2 = LastSheetRow;
     }
     return p;
+}
+
+TImageProperties CommentBoxAnchor(TExcelFile& file, int col, int row, int colSpan, int width, int height) {
+    return AnchorFromPixels(file, col + colSpan, std::max(row - 1, 1), kCommentDx, kCommentDy, width, height);
 }
 
 }  // namespace zoz

@@ -26,4 +26,17 @@ std::vector<int> ExportedCols(const TGridAccess& grid, int first, bool withHidde
 // heights 15 twips a pixel.
 TImageProperties AnchorFromPixels(TExcelFile& file, int col, int row, int dx, int dy, int width, int height);
 
+// The size in pixels of the box of a comment the export writes, unless
+// OnGetCommentBoxSize changes it.
+inline constexpr int CommentBoxWidth = 130;
+inline constexpr int CommentBoxHeight = 75;
+
+// The box of a comment on the 1-based sheet cell (col, row) whose merged
+// range is colSpan columns wide: width by height pixels, its top-left
+// corner 14 pixels right of and 8 pixels below the top-left corner of the
+// cell one row above the cell (row 1 for the first row) and one column
+// right of the range.
+TImageProperties CommentBoxAnchor(TExcelFile& file, int col, int row, int colSpan, int width = CommentBoxWidth,
+                                  int height = CommentBoxHeight);
+
 }  // namespace zoz

@@ -116,11 +116,9 @@ public:
             FGrid.SetDefaultRowHeight(RowPixels(FFile.DefaultRowHeight(), FZoom) + FMargins.Y);
             FGrid.SetDefaultColWidth(ColPixels(FFile.DefaultColWidth(), FZoom) + FMargins.X);
         }
-        // ImportImages, and the comments of ImportCellProperties: the sheet's
-        // pictures and comments do not come into the table yet. Both live in
-        // the drawing records, which the workbook carries unread (and writes
-        // back as they were), so it cannot hand them out; the import takes
-        // the sheet's cells and leaves pictures and comments in the file.
+        // ImportImages: the sheet's pictures do not come into the table yet;
+        // the import takes the sheet's cells and leaves the pictures in the
+        // file.
 
         FLastRow = std::min(maxRow, FAt.SheetRow(FGrid.RowCount() - 1));
         FLastCol = std::min(maxCol, FAt.SheetCol(FGrid.ColCount() - 1));
@@ -180,7 +178,20 @@ private:
             std::optional<int32_t> rowFormat;
             const int row = FAt.TableRow(r);
             for (int j = FAt.XlsStartCol; j <= FLastCol; ++j) ImportCell(r, j, FAt.TableCol(j), row, rowFormat);
+            if (FProperties) ImportComments(r, row);
             if (FSettings.OnRow) FSettings.OnRow(rowCount, r - FAt.XlsStartRow);
+        }
+    }
+
+    // The comments of sheet row r, each on the table cell of its column
+    // when the table has that column, with the line ends of a table text.
+    void ImportComments(int r, int row) {
+        for (int32_t i = 0; i < FFile.GetCommentsCount(r); ++i) {
+            const int col = FAt.TableCol(FFile.GetCommentColumn(r, i));
+            if (col < 0 || col >= FGrid.ColCount()) continue;
+            WideString text = FFile.GetCommentText(r, i);
+            MakeTableLineEnds(text, FSettings.UseUnicode);
+            FGrid.AddComment(col, row, text);
         }
     }
 

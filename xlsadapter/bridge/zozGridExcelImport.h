@@ -1,6 +1,7 @@
 // The import of one sheet of a workbook file into a table: sizes, merged
 // ranges, the display text of every cell and, when asked, the cells'
-// appearance and the row outline (comments and pictures stay in the file).
+// appearance, their comments and the row outline (pictures stay in the
+// file).
 #pragma once
 
 #include <functional>

@@ -54,6 +54,25 @@ constexpr uint16_t kCommentOptions = 0x4011;
 constexpr uint16_t kClipboardFormat = 0xFFFF;
 constexpr uint16_t kPictureFlags = 0x0001;
 
+// An auto-filter drop-down: its options, its scroll bar (a 32-bit zero,
+// then value, minimum, maximum, increment, page, horizontal, width and
+// draw flags) and its list box data (whose length word does not count its
+// bytes). What tells such an OBJ: its size, the three sub-record types, and
+// the list box's drop-down style and its combo box flags.
+constexpr uint16_t kDropDownOptions = 0x2101;
+constexpr uint16_t kScrollBarValues[] = {0, 0, 100, 1, 10, 0, 16, 1};
+constexpr size_t kScrollBarSize = 0x14;
+constexpr uint16_t kDropDownListLength = 0x1FEE;
+constexpr uint8_t kDropDownList[] = {0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x01, 0x03, 0x00, 0x00,
+                                     0x02, 0x00, 0x08, 0x00, 0x6C, 0x00, 0x00, 0x00, 0x00, 0x00};
+constexpr size_t kDropDownSize = 70;
+constexpr size_t kOffDropDownScrollBar = 22;
+constexpr size_t kOffDropDownList = 46;
+constexpr size_t kOffDropDownStyle = 56;
+constexpr size_t kOffDropDownFlags = 57;
+constexpr uint8_t kDropDownStyle = 1;
+constexpr uint8_t kDropDownFlags = 3;
+
 void PutSubRecordHeader(TBytes& out, uint16_t aType, uint16_t aLength) {
     PutWord(out, aType);
     PutWord(out, aLength);
@@ -81,10 +100,10 @@ ZOzObj::~ZOzObj() = default;
 std::unique_ptr<ZOzObj> ZOzObj::Create(uint16_t aType, uint16_t aId, uint16_t aOptions, TByteSpan aSubRecords) {
     TBytes data;
     PutSubRecordHeader(data, ftCmo, kCmoSize);
-    PutWord(data, aType);
-    PutWord(data, aId);
-    PutWord(data, aOptions);
     data.resize(kSubHeaderSize + kCmoSize, 0);
+    SetWord(data, kOffCmoType, aType);
+    SetWord(data, kOffCmoId, aId);
+    SetWord(data, kOffCmoOptions, aOptions);
     data.insert(data.end(), aSubRecords.begin(), aSubRecords.end());
     return std::make_unique<ZOzObj>(std::make_unique<TObjRecord>(TObjRecord::kId, TRecordData(data)));
 }
@@ -118,6 +137,23 @@ bool ZOzObj::FindPictFmla() const {
         pos += kSubHeaderSize + GetWord(data, pos + 2);
     }
     return false;
+}
+
+std::unique_ptr<ZOzObj> ZOzObj::CreateAutoFilter(uint16_t aId) {
+    TBytes sub;
+    PutSubRecordHeader(sub, ftSbs, kScrollBarSize);
+    PutCardinal(sub, 0);
+    for (uint16_t value : kScrollBarValues) PutWord(sub, value);
+    PutSubRecordHeader(sub, ftLbsData, kDropDownListLength);
+    sub.insert(sub.end(), std::begin(kDropDownList), std::end(kDropDownList));
+    return Create(otDropDown, aId, kDropDownOptions, sub);
+}
+
+bool ZOzObj::IsAutoFilter() const {
+    const TByteSpan data = FObjRecord->Data();
+    return data.size() == kDropDownSize && GetWord(data, 0) == ftCmo &&
+           GetWord(data, kOffDropDownScrollBar) == ftSbs && GetWord(data, kOffDropDownList) == ftLbsData &&
+           GetByte(data, kOffDropDownStyle) == kDropDownStyle && GetByte(data, kOffDropDownFlags) == kDropDownFlags;
 }
 
 uint16_t ZOzObj::Id() const {

@@ -69,6 +69,7 @@ public:
     static constexpr uint16_t ftEnd = 0x00;
     static constexpr uint16_t ftCf = 0x07;
     static constexpr uint16_t ftPioGrbit = 0x08;
+    static constexpr uint16_t ftSbs = 0x0C;
     static constexpr uint16_t ftPictFmla = 0x09;
     static constexpr uint16_t ftNts = 0x0D;
     static constexpr uint16_t ftLbsData = 0x13;
@@ -81,6 +82,7 @@ public:
     // Object types of the objects this engine makes.
     static constexpr uint16_t otPicture = 0x08;
     static constexpr uint16_t otComment = 0x19;
+    static constexpr uint16_t otDropDown = 0x14;
 
     ZOzObj() = default;
     explicit ZOzObj(std::unique_ptr<TObjRecord> aObjRecord);
@@ -89,6 +91,9 @@ public:
     // A new picture OBJ and a new comment-box OBJ.
     static std::unique_ptr<ZOzObj> CreatePicture(uint16_t aId);
     static std::unique_ptr<ZOzObj> CreateComment(uint16_t aId);
+    // A new auto-filter drop-down OBJ: the common object data, a scroll bar
+    // and the list box data of a drop-down, 70 bytes.
+    static std::unique_ptr<ZOzObj> CreateAutoFilter(uint16_t aId);
 
     uint16_t Id() const override;
     void SetId(uint16_t aValue) override;
@@ -105,6 +110,9 @@ public:
     const TBaseRecord* ImData() const noexcept { return FImData.get(); }
     // The OBJ holds a picture formula, as embedded OLE objects do.
     bool HasPictFmla() const noexcept { return FHasPictFmla; }
+    // The OBJ is an auto-filter drop-down as spreadsheets write it: 70
+    // bytes of common object data, a scroll bar and drop-down list box data.
+    bool IsAutoFilter() const;
 
 private:
     // An OBJ of the sub-records aSubRecords behind the common object data

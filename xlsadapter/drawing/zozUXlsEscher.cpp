@@ -22,6 +22,10 @@ constexpr uint16_t kCommentShapePre = 0x0CA2;
 constexpr uint32_t kShapeFlags = 0x0A00;
 constexpr uint16_t kCommentOptPre = 0x0093;
 constexpr uint16_t kCommentAnchorFlag = 3;
+// An auto-filter drop-down: a shape of its own type, moving with its cell.
+constexpr uint16_t kDropDownShapePre = 0x0C92;
+constexpr uint16_t kDropDownOptPre = 0x0043;
+constexpr uint16_t kDropDownAnchorFlag = 1;
 // The drawing group's default property table and split-menu colours.
 constexpr uint16_t kGroupOptPre = 0x0033;
 constexpr uint16_t kSplitMenuPre = 0x0040;
@@ -35,6 +39,8 @@ constexpr TProperty kCommentProperties[] = {
     {0x0080, 0},          {0x00BF, 0x00080008}, {0x0158, 0},          {0x0181, 0x08000050}, {0x0183, 0x08000050},
     {0x01BF, 0x00110010}, {0x0201, 0},          {0x023F, 0x00030003}, {0x03BF, 0x000A0002},
 };
+constexpr TProperty kDropDownProperties[] = {
+    {0x007F, 0x01040104}, {0x00BF, 0x00080008}, {0x01FF, 0x00080000}, {0x03BF, 0x00020000}};
 constexpr TProperty kGroupProperties[] = {{0x00BF, 0x00080008}, {0x0181, 0x08000009}, {0x01C0, 0x08000040}};
 constexpr uint32_t kSplitMenuColors[] = {0x0800000D, 0x0800000C, 0x08000017, 0x100000F7};
 
@@ -61,6 +67,57 @@ std::unique_ptr<TEscherContainerRecord> ReadRoot(TEscherCursor& aCursor, const T
     if (container == nullptr) Raise(Msg::ErrLoadingEscher);
     root.release();
     return std::unique_ptr<TEscherContainerRecord>(container);
+}
+
+// Reads through another reader and keeps a copy of every record (and chart)
+// it hands out, in order. A failure of the reader itself is noted, so that
+// it is not taken for drawing data that does not hold together.
+class TKeepingReader final : public TDrawingRecordReader {
+    template <class Read>
+    auto Guarded(Read&& aRead) {
+        try {
+            return aRead();
+        } catch (...) {
+            FReaderFailed = true;
+            throw;
+        }
+    }
+
+public:
+    TKeepingReader(TDrawingRecordReader& aReader, const TBaseRecord& aFirst) : FReader(aReader) {
+        FKept.push_back({aFirst.CopyTo(), nullptr});
+    }
+
+    uint16_t NextId() const override { return FReader.NextId(); }
+    std::unique_ptr<TBaseRecord> ReadRecord() override {
+        std::unique_ptr<TBaseRecord> record = Guarded([&] { return FReader.ReadRecord(); });
+        FKept.push_back({record->CopyTo(), nullptr});
+        return record;
+    }
+    // The chart takes the place of its BOF, read (and kept) just before.
+    std::unique_ptr<TSheet> ReadChart(std::unique_ptr<TBOFRecord> First,
+                                      std::unique_ptr<TContinueRecord>& Remaining) override {
+        std::unique_ptr<TSheet> chart = Guarded([&] { return FReader.ReadChart(std::move(First), Remaining); });
+        FKept.back() = {nullptr, chart->CopyTo()};
+        if (Remaining) FKept.push_back({Remaining->CopyTo(), nullptr});
+        return chart;
+    }
+
+    bool ReaderFailed() const noexcept { return FReaderFailed; }
+    std::vector<TKeptDrawingRecord> TakeKept() noexcept { return std::move(FKept); }
+
+private:
+    TDrawingRecordReader& FReader;
+    std::vector<TKeptDrawingRecord> FKept;
+    bool FReaderFailed = false;
+};
+
+// The records that belong to a drawing in a sheet's record stream: drawing
+// records, OBJ records with their pictures and charts, TXO records, and
+// the CONTINUE records of any of them.
+bool IsDrawingRecord(uint16_t aId) {
+    return aId == TDrawingRecord::kId || aId == TObjRecord::kId || aId == TTXORecord::kId ||
+           aId == ZOzObj::xlr_IMDATA || aId == xlr_CONTINUE;
 }
 
 // Writes a tree cut into the BIFF records of the break list.
@@ -93,6 +150,10 @@ void TDrawingGroup::LoadFromStream(const TDrawingGroupRecord& aRecord) {
         Clear();
         throw;
     }
+}
+
+void TDrawingGroup::EndLoad() const {
+    if (FRecords != nullptr && !FRecords->Loaded()) Raise(Msg::ErrEscherNotLoaded);
 }
 
 void TDrawingGroup::SaveToStream(TDataOutput& DataStream) const {
@@ -168,6 +229,17 @@ TEscherBSERecord& TDrawingGroup::FindOrAddPicture(TByteSpan aData, TXlsImgTypes 
     return store.AddEntry(aType, MakeBSEData(aData, aType));
 }
 
+// ---- TKeptDrawingRecord ----
+
+void TKeptDrawingRecord::SaveToStream(TDataOutput& DataStream) const {
+    if (Record) Record->SaveToStream(DataStream);
+    if (Chart) Chart->SaveToStream(DataStream);
+}
+
+TKeptDrawingRecord TKeptDrawingRecord::CopyTo() const {
+    return {Record ? Record->CopyTo() : nullptr, Chart ? Chart->CopyTo() : nullptr};
+}
+
 // ---- TDrawing ----
 
 TDrawing::TDrawing(TDrawingGroup& aDrawingGroup, TDrawingSheetSizes& aSheetSizes)
@@ -179,43 +251,77 @@ void TDrawing::Clear() {
     FRecordCache.Destroying = true;
     FRecords.reset();
     FRecordCache.Reset();
+    FKept.clear();
 }
 
 void TDrawing::LoadFromStream(TDrawingRecordReader& Reader, std::unique_ptr<TDrawingRecord> First) {
+    if (IsKeptAsRead()) {
+        FKept.push_back({std::move(First), nullptr});
+        KeepFollowingRecords(Reader);
+        return;
+    }
     if (FRecords != nullptr) Raise(Msg::ErrExcelInvalid);
     FRecordCache.Reset();
+    TKeepingReader keeping(Reader, *First);
     try {
-        std::unique_ptr<TBaseRecord> current = std::move(First);
-        TEscherCursor cursor(current.get());
-        FRecords = ReadRoot(cursor, Context());
-        for (;;) {
-            if (!FRecords->Loaded()) FRecords->Load(cursor);
-            TEscherClientDataRecord* waiting = FRecords->WaitingClientData();
-            if (waiting == nullptr) {
-                if (FRecords->Loaded()) break;
-                if (Reader.NextId() != TDrawingRecord::kId) Raise(Msg::ErrExcelInvalid);
-                current = Reader.ReadRecord();
-                cursor = TEscherCursor(current.get());
-                continue;
-            }
-            if (cursor.Remaining() != 0) Raise(Msg::ErrExcelInvalid);
-            std::unique_ptr<TBaseClientData> data = waiting->NewClientData();
-            if (Reader.NextId() != data->ObjRecord()) Raise(Msg::ErrUnsupportedDrawing);
-            data->LoadFromStream(Reader);
-            current = data->ReleaseRemainingData();
-            cursor = TEscherCursor(current.get());
-            waiting->AssignClientData(std::move(data));
-        }
-        if (cursor.Remaining() != 0) Raise(Msg::ErrLoadingEscher);
+        Parse(keeping, std::move(First));
+    } catch (const Exception&) {
+        Clear();
+        if (keeping.ReaderFailed()) throw;
+        FKept = keeping.TakeKept();
+        KeepFollowingRecords(Reader);
     } catch (...) {
         Clear();
         throw;
     }
+}
+
+void TDrawing::Parse(TDrawingRecordReader& Reader, std::unique_ptr<TBaseRecord> First) {
+    std::unique_ptr<TBaseRecord> current = std::move(First);
+    TEscherCursor cursor(current.get());
+    FRecords = ReadRoot(cursor, Context());
+    for (;;) {
+        if (!FRecords->Loaded()) FRecords->Load(cursor);
+        TEscherClientDataRecord* waiting = FRecords->WaitingClientData();
+        if (waiting == nullptr) {
+            if (FRecords->Loaded()) break;
+            if (Reader.NextId() != TDrawingRecord::kId) Raise(Msg::ErrExcelInvalid);
+            current = Reader.ReadRecord();
+            cursor = TEscherCursor(current.get());
+            continue;
+        }
+        if (cursor.Remaining() != 0) Raise(Msg::ErrExcelInvalid);
+        std::unique_ptr<TBaseClientData> data = waiting->NewClientData();
+        if (Reader.NextId() != data->ObjRecord()) Raise(Msg::ErrUnsupportedDrawing);
+        data->LoadFromStream(Reader);
+        current = data->ReleaseRemainingData();
+        cursor = TEscherCursor(current.get());
+        waiting->AssignClientData(std::move(data));
+    }
+    if (cursor.Remaining() != 0) Raise(Msg::ErrLoadingEscher);
     FRecordCache.Shape.Sort();
     if (FRecordCache.Solver != nullptr) FRecordCache.Solver->FixPointers(FRecordCache.Shape);
 }
 
+void TDrawing::KeepFollowingRecords(TDrawingRecordReader& Reader) {
+    for (;;) {
+        const uint16_t id = Reader.NextId();
+        if (IsDrawingRecord(id)) {
+            FKept.push_back({Reader.ReadRecord(), nullptr});
+        } else if (id == TBOFRecord::kId) {
+            std::unique_ptr<TBaseRecord> first = Reader.ReadRecord();
+            XlsCheck(dynamic_cast<const TBOFRecord*>(first.get()) != nullptr);
+            std::unique_ptr<TContinueRecord> remaining;
+            FKept.push_back({nullptr, Reader.ReadChart(RecordAs<TBOFRecord>(first), remaining)});
+            if (remaining) FKept.push_back({std::move(remaining), nullptr});
+        } else {
+            return;
+        }
+    }
+}
+
 void TDrawing::SaveToStream(TDataOutput& DataStream) const {
+    for (const TKeptDrawingRecord& kept : FKept) kept.SaveToStream(DataStream);
     if (FRecords == nullptr) return;
     TBreakList breaks(TDrawingRecord::kId);
     SaveTree(DataStream, *FRecords, breaks);
@@ -229,6 +335,7 @@ int64_t TDrawing::TotalSize() const {
 
 void TDrawing::CopyFrom(const TDrawing& aSource) {
     Clear();
+    for (const TKeptDrawingRecord& kept : aSource.FKept) FKept.push_back(kept.CopyTo());
     if (aSource.FRecords == nullptr) return;
     struct TClearCopies {
         const TEscherRecord& Source;
@@ -326,6 +433,7 @@ void TDrawing::SetAnchor(int32_t index, const TClientAnchor& aAnchor) {
 TStoredPicture TDrawing::GetDrawingFromStream(int32_t index) const { return Picture(index).Blip().Picture(); }
 
 TEscherSpgrContainerRecord& TDrawing::Patriarch() {
+    if (IsKeptAsRead()) Raise(Msg::ErrLoadingEscher);
     if (FRecords == nullptr) {
         uint32_t first = 0;
         const uint32_t id = FDrawingGroup.AddDwg(first);
@@ -423,6 +531,29 @@ TEscherClientDataRecord& TDrawing::AddNewComment(const TImageProperties& Propert
     return object;
 }
 
+void TDrawing::AddAutoFilter(int32_t aRow, int32_t aCol1, int32_t aCol2) {
+    for (int32_t col = aCol1; col <= aCol2; ++col) {
+        TEscherSpContainerRecord& shape =
+            AddShape(kDropDownShapePre, kDropDownOptPre, PropertyTable(kDropDownProperties));
+        TImageProperties cell;
+        cell.Col1 = col;
+        cell.Row1 = aRow;
+        cell.Col2 = col + 1;
+        cell.Row2 = aRow + 1;
+        AddAnchor(shape, cell, kDropDownAnchorFlag);
+        shape.AddData<TEscherClientDataRecord>(0, {}).AssignClientData(
+            ZOzObj::CreateAutoFilter(static_cast<uint16_t>(FRecordCache.MaxObjId + 1)));
+    }
+}
+
+void TDrawing::RemoveAutoFilter() {
+    std::vector<TEscherClientDataRecord*> dropDowns;
+    for (TEscherClientDataRecord* object : FRecordCache.Obj)
+        if (const auto* obj = dynamic_cast<const ZOzObj*>(object->ClientData()); obj && obj->IsAutoFilter())
+            dropDowns.push_back(object);
+    for (TEscherClientDataRecord* object : dropDowns) DeleteObject(*object);
+}
+
 TEscherClientDataRecord* TDrawing::FindObjId(uint16_t ObjId) const {
     for (TEscherClientDataRecord* object : FRecordCache.Obj)
         if (const auto* obj = dynamic_cast<const ZOzObj*>(object->ClientData()); obj != nullptr && obj->Id() == ObjId)
@@ -437,5 +568,29 @@ TTXO* TDrawing::TextBoxOf(const TEscherClientDataRecord& aObject) {
 }
 
 void TDrawing::DeleteObject(TEscherClientDataRecord& aObject) { RemoveShape(aObject.Shape()); }
+
+TEscherClientDataRecord& TDrawing::CopyObject(const TEscherClientDataRecord& aObject, int32_t RowOffset,
+                                              int32_t ColOffset) {
+    const TEscherSpContainerRecord* shape = aObject.Shape();
+    if (shape == nullptr || shape->Parent() == nullptr) Raise(Msg::ErrLoadingEscher);
+    struct TClearCopies {
+        const TEscherRecord& Source;
+        ~TClearCopies() { Source.ClearCopiedTo(); }
+    } clearCopies{*shape};
+    TEscherContainerRecord& group = *shape->Parent();
+    std::unique_ptr<TEscherRecord> record = shape->DoCopyTo(Context(), &group, {RowOffset, ColOffset});
+    auto& copy = static_cast<TEscherSpContainerRecord&>(*record);
+    auto& object = static_cast<TEscherClientDataRecord&>(*aObject.CopiedTo());
+    group.Append(std::move(record));
+    if (copy.SP != nullptr) copy.SP->SetShapeId(NewShapeId());
+    if (copy.Opt != nullptr)
+        for (TEscherBSERecord* entry : copy.Opt->BlipPtr) entry->IncRefCount(1);
+    if (copy.ClientAnchor != nullptr) {
+        TAnchorGrid grid(FSheetSizes);
+        copy.ClientAnchor->SaveObjectCoords(grid);
+    }
+    object.ClientData()->ArrangeId(FRecordCache.MaxObjId);
+    return object;
+}
 
 }  // namespace zoz

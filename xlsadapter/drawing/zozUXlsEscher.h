@@ -25,6 +25,9 @@ public:
     // complete fails with "Error reading Excel records. File invalid",
     // drawing data that does not hold together with the Escher messages.
     void LoadFromStream(const TDrawingGroupRecord& aRecord);
+    // After the last record: a group whose bytes ended before it was complete
+    // fails with "Escher record is not fully loaded".
+    void EndLoad() const;
     // In records of at most 8224 bytes: MSODRAWINGGROUP, then CONTINUE; the
     // records a group was read from keep their identifiers.
     void SaveToStream(TDataOutput& DataStream) const;
@@ -62,6 +65,16 @@ private:
     std::unique_ptr<TEscherContainerRecord> FRecords;
 };
 
+// One record of a drawing kept as read: a record with its CONTINUE chain,
+// or the chart substream of an embedded chart.
+struct TKeptDrawingRecord {
+    std::unique_ptr<TBaseRecord> Record;
+    std::unique_ptr<TSheet> Chart;
+
+    void SaveToStream(TDataOutput& DataStream) const;
+    TKeptDrawingRecord CopyTo() const;
+};
+
 // The drawing of a worksheet. Pictures are the shapes whose property tables
 // name a stored picture, numbered from 0 in load and add order.
 class TDrawing {
@@ -74,19 +87,28 @@ public:
     // Reads the drawing that First begins: MSODRAWING records with the OBJ
     // (and IMDATA or chart) or TXO records each client record waits for,
     // through Reader, until the drawing is complete. A drawing loaded before
-    // and drawing records out of place fail with "Error reading Excel
-    // records. File invalid"; another record where an OBJ or TXO is due with
-    // "The file has an usupported drawing record". A failed load leaves the
-    // drawing empty.
+    // fails with "Error reading Excel records. File invalid".
+    //
+    // Drawing data that does not hold together (drawing records out of
+    // place, another record where an OBJ or TXO is due, records that do not
+    // add up) is no reason to refuse the sheet: the drawing is then kept as
+    // read (IsKeptAsRead), with every record it read and the drawing, object,
+    // text and chart records that follow them up to the first other record,
+    // and written back unchanged; the drawing records of the sheet found
+    // after other records join it. Such a drawing has no pictures, objects
+    // or anchors to offer. A failure of Reader itself ends the load.
     void LoadFromStream(TDrawingRecordReader& Reader, std::unique_ptr<TDrawingRecord> First);
-    // MSODRAWING records cut where each client record's OBJ or TXO follows.
+    // MSODRAWING records cut where each client record's OBJ or TXO follows;
+    // a drawing kept as read writes its records as they were read.
     void SaveToStream(TDataOutput& DataStream) const;
     int64_t TotalSize() const;
     void Clear();
-    bool IsEmpty() const noexcept { return FRecords == nullptr; }
+    bool IsEmpty() const noexcept { return FRecords == nullptr && FKept.empty(); }
+    bool IsKeptAsRead() const noexcept { return !FKept.empty(); }
     // Makes this (empty) drawing a copy of aSource: a new drawing id, new
     // shape ids from its own cluster, one more reference to every picture.
-    // The objects keep their ids, as the notes copied with them do.
+    // The objects keep their ids, as the notes copied with them do. A
+    // drawing kept as read is copied as read.
     void CopyFrom(const TDrawing& aSource);
     // The drawing leaves the workbook: its pictures lose a reference, its
     // clusters are freed, and it becomes empty.
@@ -139,6 +161,12 @@ public:
     // nor resizing with the cells: its client data holds a new note OBJ and
     // its text box a new empty TXO. Returns the client data record.
     TEscherClientDataRecord& AddNewComment(const TImageProperties& Properties);
+    // The drop-downs of an auto-filter on 0-based row aRow over columns aCol1
+    // to aCol2: one shape a column, anchored from its cell to the next one,
+    // moving with the cells without resizing.
+    void AddAutoFilter(int32_t aRow, int32_t aCol1, int32_t aCol2);
+    // Removes every shape whose OBJ is an auto-filter drop-down.
+    void RemoveAutoFilter();
     // The client data record whose OBJ has the object id, or nullptr.
     TEscherClientDataRecord* FindObjId(uint16_t ObjId) const;
     // The text of the shape of aObject, or nullptr when it has no text box.
@@ -146,6 +174,11 @@ public:
     // Removes the shape of aObject from the drawing; a shape outside the
     // drawing's groups fails with "Error loading Escher record".
     void DeleteObject(TEscherClientDataRecord& aObject);
+    // A copy of the shape of aObject beside it, its anchor moved by the
+    // offsets, with a new shape id and a new object id; returns the copy's
+    // client data record. A shape outside the drawing's groups fails with
+    // "Error loading Escher record".
+    TEscherClientDataRecord& CopyObject(const TEscherClientDataRecord& aObject, int32_t RowOffset, int32_t ColOffset);
 
     const TEscherContainerRecord* Records() const noexcept { return FRecords.get(); }
     const TEscherDwgCache& RecordCache() const noexcept { return FRecordCache; }
@@ -159,7 +192,8 @@ private:
     static TEscherClientAnchorRecord* AnchorOf(const TEscherRecord& aRecord);
     TEscherClientAnchorRecord& PictureAnchor(int32_t index) const;
     // The patriarch, creating the drawing when there is none; a drawing
-    // without one fails with "Error loading Escher record".
+    // without one, or kept as read, fails with "Error loading Escher
+    // record".
     TEscherSpgrContainerRecord& Patriarch();
     uint32_t NewShapeId();
     // A new shape under the patriarch: its SP record and property table.
@@ -172,10 +206,19 @@ private:
     // Moves every anchor, then restores what does not resize.
     void MoveAnchors(int32_t aRowPos, int32_t aRowCount, int32_t aColPos, int32_t aColCount);
 
+    // Reads the drawing records into the tree; Reader keeps what it reads.
+    void Parse(TDrawingRecordReader& Reader, std::unique_ptr<TBaseRecord> First);
+    // After the records read so far: the drawing, object, text and chart
+    // records that follow, up to the first other record.
+    void KeepFollowingRecords(TDrawingRecordReader& Reader);
+
     TDrawingGroup& FDrawingGroup;
     TDrawingSheetSizes& FSheetSizes;
     TEscherDwgCache FRecordCache;
     std::unique_ptr<TEscherContainerRecord> FRecords;
+    // The records of a drawing kept as read, in file order: each a record
+    // with its CONTINUE chain, or an embedded chart.
+    std::vector<TKeptDrawingRecord> FKept;
 };
 
 }  // namespace zoz

@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <limits>
+#include <cmath>
 
 namespace zoz {
 
@@ -138,6 +140,108 @@ TBytes BmpFile(TByteSpan aDib) {
     return file;
 }
 
+// A PNG file: the signature, then the IHDR chunk (length, type, then width
+// and height, big-endian).
+constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr size_t kOffPngChunkType = 12;
+constexpr uint8_t kPngHeaderChunk[] = {'I', 'H', 'D', 'R'};
+constexpr size_t kOffPngWidth = 16;
+constexpr size_t kOffPngHeight = 20;
+// A JPEG file: start of image, then marker segments (0xFF, the marker, a
+// big-endian length that counts itself); a start-of-frame segment holds the
+// sample precision, then the height and the width.
+constexpr uint8_t kJpegSignature[] = {0xFF, 0xD8, 0xFF};
+constexpr uint8_t kJpegMarkerPrefix = 0xFF;
+constexpr size_t kOffJpegSegments = 2;
+constexpr size_t kJpegMarkerSize = 2;
+constexpr size_t kOffSofHeight = 3;  // from the length field
+constexpr size_t kOffSofWidth = 5;
+constexpr size_t kSofFieldsEnd = 7;
+// Where a BMP file's bitmap header sizes the picture: 16-bit width and
+// height behind a core header, 32-bit ones (a negative height for rows
+// stored top down) behind the others.
+constexpr size_t kOffBmpWidth = kBmpFileHeaderSize + 4;
+constexpr size_t kOffBmpCoreHeight = kBmpFileHeaderSize + 6;
+constexpr size_t kOffBmpHeight = kBmpFileHeaderSize + 8;
+constexpr size_t kBmpSizesEnd = kBmpFileHeaderSize + 12;
+// English metric units in a pixel, at 96 pixels an inch.
+constexpr double kEmuPerPixel = 9525.0;
+
+template <size_t N>
+bool StartsWith(TByteSpan aData, const uint8_t (&aPrefix)[N], size_t aOffset = 0) {
+    return aData.size() >= aOffset + N && std::equal(aPrefix, aPrefix + N, aData.begin() + aOffset);
+}
+
+uint32_t BigEndianWord(TByteSpan aData, size_t aOffset) {
+    return uint32_t{GetByte(aData, aOffset)} << 8 | GetByte(aData, aOffset + 1);
+}
+
+uint32_t BigEndianCardinal(TByteSpan aData, size_t aOffset) {
+    return BigEndianWord(aData, aOffset) << 16 | BigEndianWord(aData, aOffset + 2);
+}
+
+std::optional<TPictureSize> SizeOf(int64_t aWidth, int64_t aHeight) {
+    constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
+    if (aWidth <= 0 || aHeight <= 0 || aWidth > kLargest || aHeight > kLargest) return std::nullopt;
+    return TPictureSize{static_cast<int32_t>(aWidth), static_cast<int32_t>(aHeight)};
+}
+
+std::optional<TPictureSize> PngSize(TByteSpan aData) {
+    if (!StartsWith(aData, kPngHeaderChunk, kOffPngChunkType) || aData.size() < kOffPngHeight + 4) return std::nullopt;
+    return SizeOf(BigEndianCardinal(aData, kOffPngWidth), BigEndianCardinal(aData, kOffPngHeight));
+}
+
+// Start-of-frame markers: 0xC0 to 0xCF but for the table markers among them.
+bool IsStartOfFrame(uint8_t aMarker) {
+    return aMarker >= 0xC0 && aMarker <= 0xCF && aMarker != 0xC4 && aMarker != 0xC8 && aMarker != 0xCC;
+}
+
+// Markers that stand alone, without a length: the restart markers, the
+// start of image and the temporary marker.
+bool IsStandAloneMarker(uint8_t aMarker) { return (aMarker >= 0xD0 && aMarker <= 0xD8) || aMarker == 0x01; }
+
+// The first frame header's size; the scan or the end of the image before
+// one, as a header that stops short, gives nothing.
+std::optional<TPictureSize> JpegSize(TByteSpan aData) {
+    constexpr uint8_t kEndOfImage = 0xD9;
+    constexpr uint8_t kStartOfScan = 0xDA;
+    size_t at = kOffJpegSegments;
+    while (at + kJpegMarkerSize <= aData.size()) {
+        if (aData[at] != kJpegMarkerPrefix) return std::nullopt;
+        const uint8_t marker = aData[at + 1];
+        if (marker == kJpegMarkerPrefix) {  // a fill byte
+            ++at;
+            continue;
+        }
+        at += kJpegMarkerSize;
+        if (IsStandAloneMarker(marker)) continue;
+        if (marker == kEndOfImage || marker == kStartOfScan || at + kJpegMarkerSize > aData.size()) break;
+        const size_t length = BigEndianWord(aData, at);
+        if (IsStartOfFrame(marker)) {
+            if (length < kSofFieldsEnd || at + kSofFieldsEnd > aData.size()) break;
+            return SizeOf(BigEndianWord(aData, at + kOffSofWidth), BigEndianWord(aData, at + kOffSofHeight));
+        }
+        at += length;
+    }
+    return std::nullopt;
+}
+
+std::optional<TPictureSize> BmpSize(TByteSpan aData) {
+    if (aData.size() < kBmpSizesEnd) return std::nullopt;
+    if (GetCardinal(aData, kBmpFileHeaderSize + kOffDibHeaderSize) == kDibCoreHeaderSize)
+        return SizeOf(GetWord(aData, kOffBmpWidth), GetWord(aData, kOffBmpCoreHeight));
+    const int64_t height = GetInteger(aData, kOffBmpHeight);
+    return SizeOf(GetInteger(aData, kOffBmpWidth), height < 0 ? -height : height);
+}
+
+std::optional<TPictureSize> MetafileSize(TByteSpan aData) {
+    if (aData.size() < TMetafileHeader::kOffSizeY + 4) return std::nullopt;
+    const auto pixels = [&](size_t aOffset) {
+        return static_cast<int64_t>(std::lround(GetCardinal(aData, aOffset) / kEmuPerPixel));
+    };
+    return SizeOf(pixels(TMetafileHeader::kOffSizeX), pixels(TMetafileHeader::kOffSizeY));
+}
+
 TBytes Deflate(TByteSpan aData) {
     uLongf size = compressBound(static_cast<uLong>(aData.size()));
     TBytes out(size);
@@ -254,6 +358,27 @@ TStoredPicture ReadStoredPicture(TByteSpan aBSEData) {
     else
         picture.Data.assign(data.begin(), data.end());
     return picture;
+}
+
+std::optional<TPictureSize> PictureSize(const TStoredPicture& aPicture) {
+    switch (aPicture.Type) {
+        case TXlsImgTypes::xli_Png:
+            return StartsWith(aPicture.Data, kPngSignature) ? PngSize(aPicture.Data) : std::nullopt;
+        case TXlsImgTypes::xli_Jpeg:
+            return StartsWith(aPicture.Data, kJpegSignature) ? JpegSize(aPicture.Data) : std::nullopt;
+        case TXlsImgTypes::xli_Bmp: return IsBmpFile(aPicture.Data) ? BmpSize(aPicture.Data) : std::nullopt;
+        case TXlsImgTypes::xli_Emf:
+        case TXlsImgTypes::xli_Wmf: return MetafileSize(aPicture.Data);
+        case TXlsImgTypes::xli_Unknown: break;
+    }
+    return std::nullopt;
+}
+
+std::optional<TXlsImgTypes> ImageFileType(TByteSpan aData) {
+    if (StartsWith(aData, kPngSignature)) return TXlsImgTypes::xli_Png;
+    if (StartsWith(aData, kJpegSignature)) return TXlsImgTypes::xli_Jpeg;
+    if (IsBmpFile(aData)) return TXlsImgTypes::xli_Bmp;
+    return std::nullopt;
 }
 
 }  // namespace zoz

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "zozUBinary.h"
 #include "zozUCoreMessages.h"
@@ -56,7 +57,6 @@ public:
     static constexpr size_t kOffTag = 18;
     static constexpr size_t kOffBlipSize = 20;
     static constexpr size_t kOffRefCount = 24;
-    static constexpr size_t kOffDelay = 28;
     static constexpr size_t kOffNameLength = 33;
     static constexpr size_t kHeaderSize = 36;
     static constexpr size_t kUidSize = 16;
@@ -93,5 +93,24 @@ uint16_t BSEPre(TXlsImgTypes aType);
 // The picture a BSE's data holds. A bitmap kept without file header gets
 // one; an entry without picture record gives no bytes.
 TStoredPicture ReadStoredPicture(TByteSpan aBSEData);
+
+// A picture's size in pixels.
+struct TPictureSize {
+    int32_t Width = 0;
+    int32_t Height = 0;
+
+    bool operator==(const TPictureSize&) const = default;
+};
+
+// The size of a picture as the file interface hands it out: a PNG, JPEG or
+// BMP file from its image header; a metafile from the size its stored
+// header gives in English metric units, 9525 of them a pixel (96 pixels an
+// inch). Nothing for other kinds and for headers that stop short or name no
+// size.
+std::optional<TPictureSize> PictureSize(const TStoredPicture& aPicture);
+
+// The kind of image file the bytes begin as: a PNG, a JPEG or a BMP file by
+// its signature; nothing for any other bytes.
+std::optional<TXlsImgTypes> ImageFileType(TByteSpan aData);
 
 }  // namespace zoz

@@ -10,6 +10,7 @@
 
 #include "zozUCoreMessages.h"
 #include "zozUEscherRecords.h"
+#include "zozUXlsHLinks.h"
 #include "zozUXlsPictures.h"
 #include "zozUXlsNames.h"  // TXlsNamedRange
 
@@ -50,18 +51,8 @@ private:
 // The picture and anchor types (TImageProperties, TClientAnchor, TXlsImgTypes,
 // TXlsAnchorType) are the drawing layer's: zozUXlsPictures, zozUEscherRecords.
 
-enum class THyperLinkType : uint8_t { hl_URL = 0, hl_LocalFile = 1, hl_UNC = 2, hl_CurrentWorkbook = 3 };
-
-struct THyperLink {
-    THyperLinkType LinkType = THyperLinkType::hl_URL;
-    WideString Description;
-    WideString TargetFrame;
-    WideString TextMark;
-    WideString Text;
-    WideString Hint;
-
-    bool operator==(const THyperLink&) const = default;
-};
+// The hyperlink properties (THyperLink, THyperLinkType) are the drawing
+// layer's: zozUXlsHLinks.
 
 // Palette entries in use: index 1 to 56 (index 0 is unused).
 using TUsedColors = std::array<bool, 57>;

@@ -27,7 +27,10 @@ std::unique_ptr<TExcelFile> TXLSAdapter::GetWorkbook() {
 // ---- Construction and sheet access ----
 
 TXLSFile::TXLSFile(TXLSAdapter* aAdapter, bool aAllowOverwritingFiles)
-    : FAdapter(aAdapter), FAllowOverwritingFiles(aAllowOverwritingFiles) {}
+    : FAdapter(aAdapter),
+      FAllowOverwritingFiles(aAllowOverwritingFiles),
+      FTextMeasure(aAdapter != nullptr ? aAdapter->TextMeasure : nullptr),
+      FClipboard(aAdapter != nullptr ? aAdapter->Clipboard : nullptr) {}
 
 TXLSFile::~TXLSFile() = default;
 

@@ -17,6 +17,8 @@
 
 namespace zoz {
 
+class TTextClipboard;
+class TTextMeasure;
 class TWorkbook;
 class TWorkSheet;
 
@@ -34,6 +36,14 @@ using TSaveStreamFactory = std::function<std::unique_ptr<TSaveFileStream>(const 
 // operations whose engine parts are still missing use it.
 [[noreturn]] void RaiseNotSupportedYet(std::string_view Operation);
 
+// A conditional format as a file holds it: its cell ranges in their order
+// and the range enclosing them (1-based), and the number of its conditions.
+struct TXlsConditionalFormat {
+    std::vector<TXlsCellRange> Ranges;
+    TXlsCellRange Bounds;
+    int32_t ConditionCount = 0;
+};
+
 // The save stream over a file on disk.
 std::unique_ptr<TSaveFileStream> CreateSaveFileStream(const std::string& FileName);
 
@@ -50,6 +60,11 @@ public:
     TXlsBaseTemplateStore* TemplateStore = nullptr;
     TExcelSaveFormatNativeSet SaveFormat{TExcelSaveFormatNative::snXLS};
     bool AllowOverwritingFiles = false;
+    // The platform's text measure and clipboard the files get (see
+    // TXLSFile::SetTextMeasure and SetClipboard). They stay the
+    // application's and must outlive the files.
+    TTextMeasure* TextMeasure = nullptr;
+    TTextClipboard* Clipboard = nullptr;
 };
 
 class TXLSFile final : public TExcelFile {
@@ -237,10 +252,19 @@ public:
     void ClearImage(int32_t Index) override;
     void AddImage(const TBytes& Data, TXlsImgTypes DataType, const TImageProperties& Properties,
                   TXlsAnchorType Anchor) override;
+    // Comments (rows and columns 1-based, positions in a row from 0). A
+    // non-empty text replaces the text of the comment; an empty one deletes
+    // the comment with its box. SetCellComment adds a comment to a cell
+    // without one, its box anchored as Properties say; a row outside 1 to
+    // 65536 fails with "The index "%d" of the property "%s" is not in the
+    // range %d-%d" (the 0-based row, Row, 0, 65535), a column outside 1 to
+    // 256 likewise (Column, 0, 255).
     void AssignComment(int32_t aRow, int32_t aPos, const WideString& Comment) override;
     void SetCellComment(int32_t aRow, int32_t aCol, const WideString& Value,
                         const TImageProperties& Properties) override;
     WideString GetCellComment(int32_t aRow, int32_t aCol) override;
+    // The author's name of the comment at aPos of the row.
+    WideString GetCommentAuthor(int32_t aRow, int32_t aPos);
     int32_t CellCount(int32_t aRow) override;
     TVariant GetCellData(int32_t aRow, int32_t aColOffset) override;
     TXlsCellValue GetCellDataX(int32_t aRow, int32_t aColOffset) override;
@@ -278,10 +302,33 @@ public:
     void MergeCells(int32_t FirstRow, int32_t FirstCol, int32_t LastRow, int32_t LastCol) override;
     void UnMergeCells(int32_t FirstRow, int32_t FirstCol, int32_t LastRow, int32_t LastCol) override;
     int32_t CellMergedListCount() override;
+    // The clipboard operations fail with "There is no clipboard" while the
+    // file has none (SetClipboard), before they read or change anything.
+    // CopyToClipboard puts the cells of the active sheet from A1 to
+    // (MaxCol, MaxRow) on the clipboard, or those of the range (1-based,
+    // corners in any order), as the sheet shows them (the text of each
+    // value through its number format; of a merged range only its first
+    // cell) in the clipboard text of ClipboardText: the form of the
+    // window's Copy command. An empty sheet puts the empty text there.
     void CopyToClipboard() override;
     void CopyToClipboard(const TXlsCellRange& Range) override;
+    // Reads the clipboard's text (ParseClipboardText) into the cells from
+    // (aRow, aCol) on, each through SetCellString with the locale's date and
+    // time formats: numbers, dates, Booleans and formulas are typed, an
+    // empty cell of the text empties its cell. A block that would reach past
+    // row 65536 or column 256 fails with the cell's "Invalid Row (%d)" or
+    // "Invalid Column (%d)" and changes nothing; a cell text that fails (a
+    // formula that does not parse) ends the paste with its message, the
+    // cells before it stored. Nothing happens on a chart sheet.
     void PasteFromClipboard(int32_t aRow, int32_t aCol) override;
     void ParseComments() override;
+    // The hyperlinks of the active sheet (zozXLSFileHyperlinks), by a
+    // 1-based index in the order the sheet keeps them (an index outside 1 to
+    // the count fails with the index message naming HyperLinkIndex), over
+    // 1-based cell ranges (a row outside 1 to 65536 or a column outside 1
+    // to 256 fails with "Invalid Row (%d)" or "Invalid Column (%d)" and the
+    // 0-based number). A new link goes last. On a chart sheet there are none
+    // and changes do nothing.
     int32_t HyperLinkCount() override;
     THyperLink GetHyperLink(int32_t HyperLinkIndex) override;
     void SetHyperLink(int32_t HyperLinkIndex, const THyperLink& Value) override;
@@ -297,9 +344,39 @@ public:
     void GetFrozenPanes(int32_t& aRow, int32_t& aCol) override;
     void SplitWindow(int32_t xOffset, int32_t yOffset) override;
     void GetSplitWindow(int32_t& xOffset, int32_t& yOffset) override;
+    // ---- Autofit ----
+    // Rows and columns of the active sheet take the size their cells'
+    // texts need, measured by the file's text measure (SetTextMeasure).
+    // Only cells that show a text count, each with the text the sheet shows
+    // (TShownCells: numbers and dates through their number formats) in the
+    // font of its cell format; cells of merged ranges of more than one cell
+    // do not count, and rotation and indent are not taken into account. A
+    // row or column without a counted cell keeps its size. Sizes are in
+    // pixels of a 96 dpi screen until they are stored: Adjustment scales the
+    // size found (a value of 0 or less, or not finite, counts as 1).
+    //
+    // AutofitRow: each row from row1 to row2 (in any order, cut to 1 to
+    // MaxRow) gets the height of its tallest text plus 1 pixel for the grid
+    // line, rounded up to whole pixels, in twips (15 per pixel), at most 409
+    // points (8180). A text is as high as its lines together; in a cell
+    // whose format wraps text each line is also broken at blanks where it
+    // is wider than the column (its width less the padding), a word wider
+    // than the column keeping a line of its own. Only rows whose height is
+    // automatic (GetAutoRowHeight) are fitted, unless
+    // AutofitNotAutofittingRows is set, which fits rows with a height set by
+    // hand too. A fitted row is marked as having a height set by hand,
+    // unless keepHeightAutomatic is set, which leaves it automatic.
     void AutofitRow(int32_t row1, int32_t row2, bool AutofitNotAutofittingRows, bool keepHeightAutomatic,
                     double adjustment) override;
+    // AutofitCol: each column from Col1 to Col2 (in any order, cut to 1 to
+    // 256) gets the width of its widest text (the widest line of a text of
+    // several lines) plus 5 pixels of cell padding, in 1/256 of the width
+    // of the digit zero of the default font (font 0) as the measure gives
+    // it, rounded up, at most 255 characters (65280). With IgnoreStrings
+    // text values do not count, only numbers, dates, Booleans and errors.
     void AutofitCol(int32_t Col1, int32_t Col2, bool IgnoreStrings, double Adjustment) override;
+    // AutofitRow on all the rows of every worksheet of the workbook; the
+    // active sheet stays the same.
     void AutofitRowsOnWorkbook(bool AutofitNotAutofittingRows, bool KeepSizesAutomatic, double Adjustment) override;
     void SetAutoFilter(int32_t row, int32_t col1, int32_t col2) override;
     void RemoveAutoFilter() override;
@@ -326,6 +403,12 @@ public:
     WideString GetRangeShownName(int32_t index);
     WideString GetRangeFormula(int32_t index);
 
+    // The conditional formats of the active sheet that the file holds (those
+    // with a range; none on a sheet other than a worksheet), by 1-based
+    // index, the index message outside them.
+    int32_t ConditionalFormatCount();
+    TXlsConditionalFormat GetConditionalFormat(int32_t index);
+
     bool IsFileModified() const noexcept { return FIsFileModified; }
     bool AllowOverwritingFiles() const noexcept { return FAllowOverwritingFiles; }
     void SetAllowOverwritingFiles(bool Value) noexcept { FAllowOverwritingFiles = Value; }
@@ -334,6 +417,13 @@ public:
     TWorkbook* Workbook() const noexcept { return FWorkbook.get(); }
     // Replaces the way a save makes the streams of the files it writes.
     void SetSaveStreamFactory(TSaveStreamFactory aFactory) { FSaveStreamFactory = std::move(aFactory); }
+    // The text measure autofit uses (not owned; it must outlive its use);
+    // nullptr, the start without an adapter, means the engine's estimate
+    // (TEstimatedTextMeasure).
+    void SetTextMeasure(TTextMeasure* Value) noexcept { FTextMeasure = Value; }
+    // The clipboard of the clipboard operations (not owned); nullptr, the
+    // start without an adapter, means none.
+    void SetClipboard(TTextClipboard* Value) noexcept { FClipboard = Value; }
 
 private:
     // The workbook; "There is no open file" without one.
@@ -377,6 +467,8 @@ private:
     // For each 1-based row, the drawing indices anchored in it.
     std::map<int32_t, std::vector<int32_t>> FRowPictures;
     TSaveStreamFactory FSaveStreamFactory = CreateSaveFileStream;
+    TTextMeasure* FTextMeasure;
+    TTextClipboard* FClipboard;
 };
 
 }  // namespace zoz

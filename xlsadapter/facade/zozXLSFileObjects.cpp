@@ -53,7 +53,7 @@ const TNoteRecordList* RowNotes(const TWorkSheet* sheet, int32_t aRow) {
 
 // The note at a position of its row; a position outside the row fails with
 // the index message.
-const TNoteRecord& NoteAt(const TNoteRecordList* notes, int32_t aPos) {
+TNoteRecord& NoteAt(const TNoteRecordList* notes, int32_t aPos) {
     const int32_t count = notes != nullptr ? static_cast<int32_t>(notes->Count()) : 0;
     if (aPos < 0 || aPos >= count) Raise(Msg::ErrIndexOutOfRange, aPos, "CommentIndex", 0, count - 1);
     return *notes->Items(static_cast<size_t>(aPos));
@@ -75,17 +75,48 @@ int32_t TXLSFile::GetCommentColumn(int32_t aRow, int32_t aPos) {
 WideString TXLSFile::GetCommentText(int32_t aRow, int32_t aPos) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (sheet == nullptr) return {};
-    NoteAt(RowNotes(sheet, aRow), aPos);
-    RaiseNotSupportedYet("GetCommentText");
+    return NoteAt(RowNotes(sheet, aRow), aPos).GetText();
+}
+
+WideString TXLSFile::GetCommentAuthor(int32_t aRow, int32_t aPos) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return {};
+    return NoteAt(RowNotes(sheet, aRow), aPos).Author();
 }
 
 WideString TXLSFile::GetCellComment(int32_t aRow, int32_t aCol) {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (sheet == nullptr || aRow < 1) return {};
-    TNoteRecordList* notes = sheet->Notes().RowList(static_cast<size_t>(aRow - 1));
-    size_t index = 0;
-    if (notes == nullptr || !notes->Find(aCol - 1, index)) return {};
-    RaiseNotSupportedYet("GetCellComment");
+    const TNoteRecord* note = sheet->Notes().FindNote(aRow - 1, aCol - 1);
+    return note != nullptr ? note->GetText() : WideString();
+}
+
+void TXLSFile::SetCellComment(int32_t aRow, int32_t aCol, const WideString& Value,
+                              const TImageProperties& Properties) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    TNoteList& notes = sheet->Notes();
+    TNoteRecord* note = notes.FindNote(aRow - 1, aCol - 1);
+    if (Value.empty()) {
+        if (note == nullptr) return;
+        notes.DeleteNote(aRow - 1, aCol - 1, sheet->Drawing());
+    } else if (note != nullptr) {
+        note->SetText(Value);
+    } else {
+        notes.AddNewComment(aRow - 1, aCol - 1, ZeroBased(Properties), sheet->Drawing(), Value);
+    }
+    FIsFileModified = true;
+}
+
+void TXLSFile::AssignComment(int32_t aRow, int32_t aPos, const WideString& Comment) {
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (sheet == nullptr) return;
+    TNoteRecord& note = NoteAt(RowNotes(sheet, aRow), aPos);
+    if (Comment.empty())
+        sheet->Notes().DeleteNote(note.Row(), note.Column(), sheet->Drawing());
+    else
+        note.SetText(Comment);
+    FIsFileModified = true;
 }
 
 // ---- Pictures ----

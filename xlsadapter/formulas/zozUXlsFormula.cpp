@@ -36,38 +36,28 @@ const TShrFmlaRecord* TShrFmlaRecordList::Find(uint32_t aKey) const {
     return static_cast<const TShrFmlaRecord*>(it->get());
 }
 
-// ---- ARRAY ----
-
-void TArrayRecord::ArrangeInsertRowsAndCols(int32_t /*aRowPos*/, int32_t /*aRowCount*/, int32_t /*aColPos*/,
-                                            int32_t /*aColCount*/, const TSheetInfo& /*SheetInfo*/) {}
-
-void TArrayRecord::ArrangeCopyRowsAndCols(int32_t /*RowOffset*/, int32_t /*ColOffset*/) {}
-
-// ---- TABLE ----
-
 namespace {
 
 constexpr int32_t kLastRow = 65535;
 constexpr int32_t kLastCol = 255;
 
-}  // namespace
-
-TTableRecord::TTableRecord(uint16_t aId, TRecordData aData) : TRecordClass(aId, std::move(aData)) {
-    SetWord(FData, kOffOptions, static_cast<uint16_t>(GetWord(FData, kOffOptions) | kOptAlwaysCalc | kOptCalcOnLoad));
-}
-
-void TTableRecord::ShiftRange(size_t aFirst, size_t aLast, bool aWide, const TLineShift& aShift, bool aCopy) {
-    const auto get = [&](size_t off) -> int32_t { return aWide ? GetWord(FData, off) : GetByte(FData, off); };
-    const int32_t noLine = aWide ? kNoRow : kNoCol;
+// The first and last line of one axis of a range kept in a record's data
+// (16-bit fields when aWide, else 8-bit; a field holding TTableRecord's
+// kNoRow or kNoCol names no line and stays). Insertion and copies (aCopy) move
+// each line at or after the point, within the sheet; deletion closes the
+// range up on the deleted band.
+template <class TData>
+void ShiftStoredRange(TData& aData, size_t aFirst, size_t aLast, bool aWide, const TLineShift& aShift, bool aCopy) {
+    const auto get = [&](size_t off) -> int32_t { return aWide ? GetWord(aData, off) : GetByte(aData, off); };
+    const int32_t noLine = aWide ? TTableRecord::kNoRow : TTableRecord::kNoCol;
     if (aShift.Count >= 0 || aCopy) {
-        // Insertion and copies: each line at or after the point moves, within the sheet.
         for (const size_t off : {aFirst, aLast}) {
             const int32_t line = get(off);
             if (line == noLine || line < aShift.Pos) continue;
             if (aWide)
-                IncWord(FData, off, aShift.Count, aShift.Last);
+                IncWord(aData, off, aShift.Count, aShift.Last);
             else
-                IncByte(FData, off, aShift.Count, aShift.Last);
+                IncByte(aData, off, aShift.Count, aShift.Last);
         }
         return;
     }
@@ -75,17 +65,48 @@ void TTableRecord::ShiftRange(size_t aFirst, size_t aLast, bool aWide, const TLi
     int32_t last = get(aLast);
     if (first == noLine || last == noLine || !ShiftSpan(first, last, aShift)) return;
     if (aWide) {
-        SetWord(FData, aFirst, static_cast<uint16_t>(first));
-        SetWord(FData, aLast, static_cast<uint16_t>(last));
+        SetWord(aData, aFirst, static_cast<uint16_t>(first));
+        SetWord(aData, aLast, static_cast<uint16_t>(last));
     } else {
-        SetByte(FData, aFirst, static_cast<uint8_t>(first));
-        SetByte(FData, aLast, static_cast<uint8_t>(last));
+        SetByte(aData, aFirst, static_cast<uint8_t>(first));
+        SetByte(aData, aLast, static_cast<uint8_t>(last));
     }
 }
 
+}  // namespace
+
+// ---- ARRAY ----
+
+TMutableByteSpan TArrayRecord::TokenBytes() {
+    const uint16_t cce = GetWord(FData, kOffCce);
+    CheckRange(FData.size(), kOffTokens, cce);
+    return TMutableByteSpan(FData).subspan(kOffTokens, cce);
+}
+
+void TArrayRecord::ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount, int32_t aColPos, int32_t aColCount,
+                                            const TSheetInfo& SheetInfo) {
+    if (SheetInfo.InsSheet >= 0 && SheetInfo.FormulaSheet == SheetInfo.InsSheet) {
+        ShiftStoredRange(FData, kOffFirstRow, kOffLastRow, true, {aRowPos, aRowCount, kLastRow}, false);
+        ShiftStoredRange(FData, kOffFirstCol, kOffLastCol, false, {aColPos, aColCount, kLastCol}, false);
+    }
+    ArrangeTokensInsertRowsAndCols(TokenBytes(), aRowPos, aRowCount, aColPos, aColCount, SheetInfo);
+}
+
+void TArrayRecord::ArrangeCopyRowsAndCols(int32_t RowOffset, int32_t ColOffset) {
+    ShiftStoredRange(FData, kOffFirstRow, kOffLastRow, true, {0, RowOffset, kLastRow}, true);
+    ShiftStoredRange(FData, kOffFirstCol, kOffLastCol, false, {0, ColOffset, kLastCol}, true);
+    ArrangeTokensCopyRowsAndCols(TokenBytes(), RowOffset, ColOffset);
+}
+
+// ---- TABLE ----
+
+TTableRecord::TTableRecord(uint16_t aId, TRecordData aData) : TRecordClass(aId, std::move(aData)) {
+    SetWord(FData, kOffOptions, static_cast<uint16_t>(GetWord(FData, kOffOptions) | kOptAlwaysCalc | kOptCalcOnLoad));
+}
+
 void TTableRecord::Shift(const TLineShift& aRows, const TLineShift& aCols, bool aCopy) {
-    ShiftRange(kOffFirstRow, kOffLastRow, true, aRows, aCopy);
-    ShiftRange(kOffFirstCol, kOffLastCol, false, aCols, aCopy);
+    ShiftStoredRange(FData, kOffFirstRow, kOffLastRow, true, aRows, aCopy);
+    ShiftStoredRange(FData, kOffFirstCol, kOffLastCol, false, aCols, aCopy);
     for (const TInputCell& input : kInputCells) {
         const uint16_t row = GetWord(FData, input.Row);
         const uint8_t col = GetByte(FData, input.Col);
@@ -294,6 +315,7 @@ void TFormulaRecord::ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount
     if (FTableRecord) FTableRecord->ArrangeInsertRowsAndCols(aRowPos, aRowCount, aColPos, aColCount, SheetInfo);
     try {
         ArrangeTokensInsertRowsAndCols(TokenBytes(), aRowPos, aRowCount, aColPos, aColCount, SheetInfo);
+        if (FArrayRecord) FArrayRecord->ArrangeInsertRowsAndCols(aRowPos, aRowCount, aColPos, aColCount, SheetInfo);
     } catch (const ETokenException& e) {
         RaiseBadToken(row, col, e);
     }
@@ -306,6 +328,7 @@ void TFormulaRecord::ArrangeCopyRowsAndCols(int32_t RowOffset, int32_t ColOffset
     if (FTableRecord) FTableRecord->ArrangeCopyRowsAndCols(RowOffset, ColOffset);
     try {
         ArrangeTokensCopyRowsAndCols(TokenBytes(), RowOffset, ColOffset);
+        if (FArrayRecord) FArrayRecord->ArrangeCopyRowsAndCols(RowOffset, ColOffset);
     } catch (const ETokenException& e) {
         RaiseBadToken(row, col, e);
     }

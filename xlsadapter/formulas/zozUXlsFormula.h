@@ -61,15 +61,27 @@ public:
 class TArrayRecord final : public TRecordClass<TArrayRecord, TBaseRecord> {
 public:
     static constexpr uint16_t kId = 0x0221;
+    static constexpr size_t kOffFirstRow = 0;
+    static constexpr size_t kOffLastRow = 2;
+    static constexpr size_t kOffFirstCol = 4;
+    static constexpr size_t kOffLastCol = 5;
     static constexpr size_t kOffOptions = 6;
     static constexpr size_t kOffCce = 12;
     static constexpr size_t kOffTokens = 14;
     using TRecordClass::TRecordClass;
 
-    // The array keeps its range and tokens when rows or columns move.
+    // Rows and columns inserted (negative counts: deleted) on the sheet
+    // SheetInfo.InsSheet: when that is the sheet of the array, its range
+    // moves with its cells (as a table's range does); its tokens move as a
+    // formula's do. A token the moves do not know raises ETokenException.
     void ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount, int32_t aColPos, int32_t aColCount,
                                   const TSheetInfo& SheetInfo);
+    // The array copied by the offsets: its range moves by them, its tokens
+    // as a copied formula's.
     void ArrangeCopyRowsAndCols(int32_t RowOffset, int32_t ColOffset);
+
+private:
+    TMutableByteSpan TokenBytes();
 };
 
 // TABLE: a data table; follows its FORMULA. First and last row (16 bits
@@ -121,9 +133,6 @@ private:
 
     // Moves the range and the input cells; aCopy: by an offset, every line.
     void Shift(const TLineShift& aRows, const TLineShift& aCols, bool aCopy);
-    // The first and last line of one axis of the range (16-bit fields when
-    // aWide, else 8-bit).
-    void ShiftRange(size_t aFirst, size_t aLast, bool aWide, const TLineShift& aShift, bool aCopy);
 };
 
 // FORMULA: row, column, XF, the cached result (8 bytes at offset 6), option
@@ -214,14 +223,13 @@ public:
 
     // Rows and columns inserted (negative counts: deleted) on the sheet
     // SheetInfo.InsSheet: the cell moves when it lies on that sheet, and so
-    // does its TABLE record; the references of its tokens follow
-    // (ArrangeTokensInsertRowsAndCols). Its ARRAY record is left as it is. A
-    // token the move cannot take fails with "Formula at Row %d, column %d is
+    // do its TABLE and ARRAY records; the references of its tokens and of its
+    // array's tokens follow (ArrangeTokensInsertRowsAndCols). A token the move cannot take fails with "Formula at Row %d, column %d is
     // not supported. Token Id: 0x%2x" (the 1-based cell before the move).
     void ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount, int32_t aColPos, int32_t aColCount,
                                   const TSheetInfo& SheetInfo) override;
-    // The cell copied by the offsets: it moves, with its TABLE record, and
-    // its relative references follow (ArrangeTokensCopyRowsAndCols); the
+    // The cell copied by the offsets: it moves, with its TABLE and ARRAY
+    // records, and its relative references and its array's follow (ArrangeTokensCopyRowsAndCols); the
     // failure as for ArrangeInsertRowsAndCols.
     void ArrangeCopyRowsAndCols(int32_t RowOffset, int32_t ColOffset) override;
     // The cell's sheet copied: its references follow the copy

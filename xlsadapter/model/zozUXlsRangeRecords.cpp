@@ -49,6 +49,17 @@ bool OrderedRange(int32_t aRow1, int32_t aCol1, int32_t aRow2, int32_t aCol2, TE
 
 // ---- TExcelRange ----
 
+TExcelRange TExcelRange::Read(TByteSpan d, size_t off) {
+    return {GetWord(d, off + kOffR1), GetWord(d, off + kOffR2), GetWord(d, off + kOffC1), GetWord(d, off + kOffC2)};
+}
+
+void TExcelRange::Write(TMutableByteSpan d, size_t off) const {
+    SetWord(d, off + kOffR1, R1);
+    SetWord(d, off + kOffR2, R2);
+    SetWord(d, off + kOffC1, C1);
+    SetWord(d, off + kOffC2, C2);
+}
+
 bool TExcelRange::Overlaps(const TExcelRange& o) const noexcept {
     return std::max(R1, o.R1) <= std::min(R2, o.R2) && std::max(C1, o.C1) <= std::min(C2, o.C2);
 }
@@ -57,57 +68,58 @@ TExcelRange TExcelRange::Union(const TExcelRange& o) const noexcept {
     return {std::min(R1, o.R1), std::max(R2, o.R2), std::min(C1, o.C1), std::max(C2, o.C2)};
 }
 
+void TExcelRange::ArrangeInsertRowsOrCols(int32_t aPos, int32_t aCount, bool UseCols) noexcept {
+    const TRangeSpan span = SpanOf(*this, UseCols);
+    if (span.First >= aPos) IncWordClamped(span.First, aCount, span.Max, aPos);
+    if (span.Last < aPos) return;
+    // A deletion takes away only the deleted rows the range spans.
+    const int32_t shift = aCount >= 0 ? aCount : -std::min(-aCount, span.Last - aPos + 1);
+    IncWordClamped(span.Last, shift, span.Max, span.First);
+}
+
 // ---- TRangeValuesList ----
 
 void TRangeValuesList::Load(const TBaseRecord& aRecord) {
     const TBaseRecord* record = &aRecord;
-    size_t pos = FOtherDataLen;
+    size_t pos = 0;
+    ReadContinuedBytes(record, pos, FOtherDataLen, nullptr);
     std::array<uint8_t, kRangeSize> bytes{};
     ReadContinuedBytes(record, pos, kCountSize, bytes.data());
     const uint16_t count = GetWord(bytes, 0);
     FList.reserve(FList.size() + count);
     for (uint16_t i = 0; i < count; ++i) {
         ReadContinuedBytes(record, pos, kRangeSize, bytes.data());
-        FList.push_back({GetWord(bytes, kOffR1), GetWord(bytes, kOffR2), GetWord(bytes, kOffC1),
-                         GetWord(bytes, kOffC2)});
+        FList.push_back(TExcelRange::Read(bytes, 0));
     }
 }
 
 void TRangeValuesList::SaveToStream(TDataOutput& DataStream, uint16_t aId, std::span<const uint8_t> aOtherData) const {
-    XlsCheck(aOtherData.size() == FOtherDataLen);
-    for (size_t first = 0; first < FList.size(); first += FMaxRangesPerRecord) {
-        const size_t count = std::min(FMaxRangesPerRecord, FList.size() - first);
-        TBytes data(FOtherDataLen + kCountSize + count * kRangeSize, 0);
-        std::copy(aOtherData.begin(), aOtherData.end(), data.begin());
-        SetWord(data, FOtherDataLen, static_cast<uint16_t>(count));
-        for (size_t i = 0; i < count; ++i) {
-            const TExcelRange& r = FList[first + i];
-            const size_t off = FOtherDataLen + kCountSize + i * kRangeSize;
-            SetWord(data, off + kOffR1, r.R1);
-            SetWord(data, off + kOffR2, r.R2);
-            SetWord(data, off + kOffC1, r.C1);
-            SetWord(data, off + kOffC2, r.C2);
-        }
-        DataStream.Write16(aId);
-        DataStream.Write16(static_cast<uint16_t>(data.size()));
-        DataStream.WriteMem(data.data(), data.size());
+    for (size_t record = 0; record < RecordCount(); ++record) SaveRecordToStream(DataStream, aId, aOtherData, record);
+}
+
+void TRangeValuesList::SaveRecordToStream(TDataOutput& DataStream, uint16_t aId, std::span<const uint8_t> aOtherData,
+                                          size_t aRecord) const {
+    XlsCheck(aOtherData.size() == FOtherDataLen && aRecord < RecordCount());
+    const size_t first = aRecord * FMaxRangesPerRecord;
+    const size_t count = std::min(FMaxRangesPerRecord, FList.size() - first);
+    TBytes data(FOtherDataLen + kCountSize + count * kRangeSize, 0);
+    std::copy(aOtherData.begin(), aOtherData.end(), data.begin());
+    SetWord(data, FOtherDataLen, static_cast<uint16_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        FList[first + i].Write(data, FOtherDataLen + kCountSize + i * kRangeSize);
     }
+    DataStream.Write16(aId);
+    DataStream.Write16(static_cast<uint16_t>(data.size()));
+    DataStream.WriteMem(data.data(), data.size());
 }
 
 int64_t TRangeValuesList::TotalSize() const noexcept {
-    const size_t records = (FList.size() + FMaxRangesPerRecord - 1) / FMaxRangesPerRecord;
-    return static_cast<int64_t>(records * (kHeaderSize + FOtherDataLen + kCountSize) + FList.size() * kRangeSize);
+    return static_cast<int64_t>(RecordCount() * (kHeaderSize + FOtherDataLen + kCountSize) +
+                                FList.size() * kRangeSize);
 }
 
 void TRangeValuesList::ArrangeInsertRowsAndCols(int32_t aPos, int32_t aCount, bool UseCols) {
-    for (size_t i = FList.size(); i-- > 0;) {
-        const TRangeSpan span = SpanOf(FList[i], UseCols);
-        if (span.First >= aPos) IncWordClamped(span.First, aCount, span.Max, aPos);
-        if (span.Last < aPos) continue;
-        // A deletion takes away only the deleted rows the range spans.
-        const int32_t shift = aCount >= 0 ? aCount : -std::min(-aCount, span.Last - aPos + 1);
-        IncWordClamped(span.Last, shift, span.Max, span.First);
-    }
+    for (size_t i = FList.size(); i-- > 0;) FList[i].ArrangeInsertRowsOrCols(aPos, aCount, UseCols);
 }
 
 void TRangeValuesList::CopyRowsExclusive(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aCount,
@@ -129,12 +141,12 @@ void TRangeValuesList::CopyRowsExclusive(int32_t FirstRow, int32_t LastRow, int3
     }
 }
 
-void TRangeValuesList::DeleteRows(int32_t aRow, int32_t aCount, bool UseCols) {
+void TRangeValuesList::DeleteRows(int32_t aRow, int32_t aCount, bool Allow1Cell, bool UseCols) {
     const int32_t end = aRow + aCount;
     for (size_t i = FList.size(); i-- > 0;) {
         const TRangeSpan span = SpanOf(FList[i], UseCols);
         if (span.First < aRow) continue;
-        if (span.Last < end || (span.Last == end && span.Single)) Delete(i);
+        if (span.Last < end || (span.Last == end && span.Single && !Allow1Cell)) Delete(i);
     }
     ArrangeInsertRowsAndCols(aRow, -aCount, UseCols);
 }
@@ -158,7 +170,7 @@ void TMergedCells::InsertAndCopyRowsOrCols(int32_t First, int32_t Last, int32_t 
 }
 
 void TMergedCells::DeleteRowsOrCols(int32_t aPos, int32_t aCount, const TSheetInfo& /*SheetInfo*/, bool UseCols) {
-    FRanges.DeleteRows(aPos, aCount, UseCols);
+    FRanges.DeleteRows(aPos, aCount, false, UseCols);
 }
 
 // ---- TRangeList ----

@@ -31,12 +31,19 @@ public:
     using TRecordClass::TRecordClass;
 };
 
-// A rectangle of cells as range records store it.
+// A rectangle of cells as range records store it: first row, last row,
+// first column, last column, 16 bits each.
 struct TExcelRange {
+    static constexpr size_t kSize = 8;
+
     uint16_t R1 = 0;  // first row
     uint16_t R2 = 0;  // last row
     uint16_t C1 = 0;  // first column
     uint16_t C2 = 0;  // last column
+
+    // The range stored at off.
+    static TExcelRange Read(TByteSpan d, size_t off);
+    void Write(TMutableByteSpan d, size_t off) const;
 
     bool operator==(const TExcelRange&) const = default;
     bool Contains(int32_t aRow, int32_t aCol) const noexcept {
@@ -44,22 +51,34 @@ struct TExcelRange {
     }
     bool Overlaps(const TExcelRange& o) const noexcept;
     TExcelRange Union(const TExcelRange& o) const noexcept;
+    // aCount rows (UseCols: columns) inserted at aPos, or deleted from aPos
+    // on with a negative count: the first row at or after aPos moves, kept
+    // between aPos and the sheet's last row; the last row at or after aPos
+    // moves by the rows inserted, or by the deleted rows the range spans,
+    // kept between the first row and the sheet's last row. Never fails.
+    void ArrangeInsertRowsOrCols(int32_t aPos, int32_t aCount, bool UseCols) noexcept;
 };
 
 // Ranges written in records of at most MaxRangesPerRecord ranges, each record
 // holding OtherDataLen bytes of its own, then the range count and the ranges.
 class TRangeValuesList {
 public:
-    static constexpr size_t kRangeSize = 8;
+    static constexpr size_t kRangeSize = TExcelRange::kSize;
 
     TRangeValuesList(size_t aMaxRangesPerRecord, size_t aOtherDataLen)
         : FMaxRangesPerRecord(aMaxRangesPerRecord), FOtherDataLen(aOtherDataLen) {}
 
     // Appends the ranges of a record (after its other data), in file order;
-    // they may run on into its CONTINUE chain.
+    // the other data, the count and the ranges may run on into its CONTINUE
+    // chain.
     void Load(const TBaseRecord& aRecord);
     // Writes the records; aOtherData (OtherDataLen bytes) goes into each.
     void SaveToStream(TDataOutput& DataStream, uint16_t aId, std::span<const uint8_t> aOtherData = {}) const;
+    // The records the ranges take, and record aRecord of them alone, for
+    // an owner that writes more records after each.
+    size_t RecordCount() const noexcept { return (FList.size() + FMaxRangesPerRecord - 1) / FMaxRangesPerRecord; }
+    void SaveRecordToStream(TDataOutput& DataStream, uint16_t aId, std::span<const uint8_t> aOtherData,
+                            size_t aRecord) const;
     int64_t TotalSize() const noexcept;
 
     size_t Count() const noexcept { return FList.size(); }
@@ -84,10 +103,11 @@ public:
     // DestRow on. A copy past the sheet fails with "Too many entries for this
     // kind of record (%d out of a maximum of %d)".
     void CopyRowsExclusive(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aCount, bool UseCols);
-    // aCount rows deleted at aRow: the ranges inside the band go, and so does
-    // a range one column wide that would shrink to its last row alone; the
-    // others lose the deleted rows they span and move up.
-    void DeleteRows(int32_t aRow, int32_t aCount, bool UseCols);
+    // aCount rows deleted at aRow: the ranges inside the band go, and,
+    // unless Allow1Cell, so does a range one column wide that would shrink to
+    // its last row alone; the others lose the deleted rows they span and
+    // move up.
+    void DeleteRows(int32_t aRow, int32_t aCount, bool Allow1Cell, bool UseCols);
 
 private:
     size_t FMaxRangesPerRecord;

@@ -83,6 +83,12 @@ public:
     // InsSheet: its formulas follow the copy. A sheet kind without cells
     // has nothing to follow.
     virtual void ArrangeCopySheet(const TSheetInfo& /*SheetInfo*/) {}
+    // Manual page breaks, 0-based: a break above row aRow, before column
+    // aCol. A sheet kind without them ignores these.
+    virtual void InsertHPageBreak(int32_t /*aRow*/) {}
+    virtual void InsertVPageBreak(int32_t /*aCol*/) {}
+    virtual void DeleteHPageBreak(int32_t /*aRow*/) {}
+    virtual void DeleteVPageBreak(int32_t /*aCol*/) {}
 
     std::unique_ptr<TSheet> CopyTo() const { return DoCopyTo(); }
     TWorkbookGlobals& WorkbookGlobals() const noexcept { return *FWorkbookGlobals; }

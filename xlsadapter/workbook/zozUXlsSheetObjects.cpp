@@ -1,5 +1,9 @@
 #include "zozUXlsSheetObjects.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "zozUExcelRecords.h"
 #include "zozUXlsCarriedSheets.h"
 #include "zozUXlsWorkbookGlobals.h"
@@ -30,22 +34,118 @@ int64_t TNoteList::TotalSize() const noexcept {
     return total;
 }
 
-void TNoteList::CopyFrom(const TNoteList& aSource) {
+void TNoteList::CopyFrom(const TNoteList& aSource, const TDrawing& Drawing) {
     for (size_t i = 0; i < aSource.Count(); ++i) EnsureRow(i).CopyFrom(*aSource[i]);
+    FixDwgIds(Drawing);
 }
 
-// ---- TCondFmt ----
-
-void TCondFmt::LoadFromStream(TDataInput& DataStream, TRecordHeader& RecordHeader,
-                              std::unique_ptr<TCondFmtRecord> First) {
-    FRecords.Add(std::move(First));
-    while (RecordHeader.Id == TCFRecord::kId) FRecords.Add(LoadRecord(DataStream, RecordHeader));
+void TNoteList::FixDwgIds(const TDrawing& Drawing) {
+    for (const auto& row : *this) row->FixDwgIds(Drawing);
 }
 
-std::unique_ptr<TRangeEntry> TCondFmt::CopyTo() const {
-    auto copy = std::make_unique<TCondFmt>();
-    copy->FRecords.CopyFrom(FRecords);
-    return copy;
+TNoteRecord* TNoteList::FindNote(int32_t aRow, int32_t aCol) const {
+    TNoteRecordList* notes = aRow >= 0 ? RowList(static_cast<size_t>(aRow)) : nullptr;
+    size_t index = 0;
+    return notes != nullptr && notes->Find(aCol, index) ? notes->Items(index) : nullptr;
 }
+
+void TNoteList::AddNewComment(int32_t aRow, int32_t aCol, const TImageProperties& Properties, TDrawing& Drawing,
+                              std::u16string_view Text) {
+    std::unique_ptr<TNoteRecord> note = TNoteRecord::CreateFromData(aRow, aCol, Properties, Drawing, Text);
+    TNoteRecordList& notes = EnsureRow(static_cast<size_t>(aRow));
+    size_t index = 0;
+    notes.Find(aCol, index);
+    notes.Insert(index, std::move(note));
+}
+
+void TNoteList::DeleteNote(int32_t aRow, int32_t aCol, TDrawing& Drawing) {
+    TNoteRecordList* notes = aRow >= 0 ? RowList(static_cast<size_t>(aRow)) : nullptr;
+    size_t index = 0;
+    if (notes == nullptr || !notes->Find(aCol, index)) return;
+    if (TEscherClientDataRecord* box = notes->Items(index)->Dwg) DeleteBox(*box, Drawing);
+    notes->Delete(index);
+}
+
+void TNoteList::DeleteBox(TEscherClientDataRecord& aBox, TDrawing& Drawing) {
+    for (const auto& row : *this)
+        for (TNoteRecord* note : *row)
+            if (note->Dwg == &aBox) note->Dwg = nullptr;
+    Drawing.DeleteObject(aBox);
+}
+
+template <class Copy>
+void TNoteList::CopyingBoxes(TDrawing& Drawing, Copy&& copy) {
+    std::unordered_set<const TNoteRecord*> before;
+    std::unordered_map<uint16_t, const TNoteRecord*> sources;  // by the object id of the box
+    for (const auto& row : *this) {
+        for (const TNoteRecord* note : *row) {
+            before.insert(note);
+            if (note->Dwg != nullptr) sources.emplace(note->ObjId(), note);
+        }
+    }
+    copy();
+    for (const auto& row : *this) {
+        for (TNoteRecord* note : *row) {
+            if (before.contains(note)) continue;
+            const auto source = sources.find(note->ObjId());
+            if (source == sources.end()) continue;
+            const TNoteRecord& from = *source->second;
+            TEscherClientDataRecord& box =
+                Drawing.CopyObject(*from.Dwg, note->Row() - from.Row(), note->Column() - from.Column());
+            note->Dwg = &box;
+            note->SetObjId(box.ClientData()->Id());
+        }
+    }
+}
+
+void TNoteList::CheckInsertRows(int32_t DestRow, int32_t aCount) const {
+    for (const auto& row : *this)
+        for (const TNoteRecord* note : *row)
+            if (note->Row() >= DestRow && note->Row() + aCount > TNoteRecord::kMaxRow)
+                Raise(Msg::ErrTooManyEntries, note->Row() + aCount, TNoteRecord::kMaxRow);
+}
+
+void TNoteList::CheckInsertCols(int32_t DestCol, int32_t aCount) const {
+    for (const auto& row : *this)
+        for (const TNoteRecord* note : *row)
+            if (note->Column() >= DestCol && note->Column() + aCount > TNoteRecord::kMaxCol)
+                Raise(Msg::ErrTooManyEntries, note->Column() + aCount, TNoteRecord::kMaxCol);
+}
+
+void TNoteList::InsertAndCopyRows(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount,
+                                  const TSheetInfo& SheetInfo, TDrawing& Drawing) {
+    CopyingBoxes(Drawing, [&] {
+        TBaseRowColList::InsertAndCopyRows(FirstRow, LastRow, DestRow, aRowCount, SheetInfo,
+                                           [](const TNoteRecord&) { return true; });
+    });
+}
+
+void TNoteList::InsertAndCopyCols(int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount,
+                                  const TSheetInfo& SheetInfo, TDrawing& Drawing) {
+    CopyingBoxes(Drawing, [&] {
+        TBaseRowColList::InsertAndCopyCols(FirstCol, LastCol, DestCol, aColCount, SheetInfo,
+                                           [](const TNoteRecord&) { return true; });
+    });
+}
+
+void TNoteList::DeleteRows(int32_t aRow, int32_t aRowCount, const TSheetInfo& SheetInfo, TDrawing& Drawing) {
+    const auto end = std::min(static_cast<size_t>(aRow) + static_cast<size_t>(aRowCount), Count());
+    for (auto i = static_cast<size_t>(aRow); i < end; ++i)
+        for (const TNoteRecord* note : *Items(i))
+            if (note->Dwg != nullptr) DeleteBox(*note->Dwg, Drawing);
+    TBaseRowColList::DeleteRows(aRow, aRowCount, SheetInfo);
+}
+
+void TNoteList::DeleteCols(int32_t aCol, int32_t aColCount, const TSheetInfo& SheetInfo, TDrawing& Drawing) {
+    for (const auto& row : *this)
+        for (const TNoteRecord* note : *row)
+            if (note->Column() >= aCol && note->Column() < aCol + aColCount && note->Dwg != nullptr)
+                DeleteBox(*note->Dwg, Drawing);
+    TBaseRowColList::DeleteCols(aCol, aColCount, SheetInfo);
+}
+
+// ---- TSheetCFRecordSource ----
+
+std::unique_ptr<TBaseRecord> TSheetCFRecordSource::ReadRecord() { return LoadRecord(FDataStream, FRecordHeader); }
 
 }  // namespace zoz

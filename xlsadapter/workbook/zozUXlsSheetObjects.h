@@ -1,8 +1,11 @@
 // The sheet objects a worksheet holds in lists of their own and writes at
-// their places in its record order: cell notes, hyperlinks, manual page
-// breaks and conditional formats, whose records are carried as read and
-// written back unchanged, and the drawing (zozUXlsEscher), which reads its
-// OBJ, TXO and chart records through the workbook's record factory.
+// their places in its record order: cell notes (TNoteList, each NOTE record
+// linked to its comment box in the drawing), the hyperlinks (THLinkList,
+// zozUXlsHLinks), the manual page breaks (THPageBreakList and
+// TVPageBreakList, zozUXlsPageBreaks), the conditional formats (TCondFmt,
+// zozUXlsCondFmt), which read their CF records through the workbook's
+// record factory, and the drawing (zozUXlsEscher), which reads its OBJ, TXO
+// and chart records that way.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +44,17 @@ private:
     TWorkbookGlobals& FGlobals;
 };
 
-class TNoteRecordList : public TRowColRecordList<TNoteRecord> {};
+// The notes of one row.
+class TNoteRecordList : public TRowColRecordList<TNoteRecord> {
+public:
+    void FixDwgIds(const TDrawing& Drawing) {
+        for (TNoteRecord* note : *this) note->FixDwgIds(Drawing);
+    }
+};
 
-// The NOTE records of a worksheet, one list per row.
+// The NOTE records of a worksheet, one list per row (0-based), each note
+// linked to its comment box in the sheet's drawing. Notes leave with their
+// boxes, and copies of notes get copies of the boxes.
 class TNoteList : public TBaseRowColList<TNoteRecordList> {
 public:
     void AddRecord(std::unique_ptr<TNoteRecord> aRecord) {
@@ -52,69 +63,64 @@ public:
     // Row by row, each row's notes in the order they were added.
     void SaveToStream(TDataOutput& DataStream) const;
     int64_t TotalSize() const noexcept;
-    void CopyFrom(const TNoteList& aSource);
+    // Appends copies of the notes of aSource, linked to the boxes of Drawing
+    // that have their object ids.
+    void CopyFrom(const TNoteList& aSource, const TDrawing& Drawing);
+    // Links every note to the box in Drawing that has its object id.
+    void FixDwgIds(const TDrawing& Drawing);
 
-    // Row and column edits of the sheet. The comments step fills these in
-    // (the row and column algorithms of the list, copying every note, with
-    // the notes' drawing objects); until then the notes keep their cells.
-    void InsertAndCopyRows(int32_t /*FirstRow*/, int32_t /*LastRow*/, int32_t /*DestRow*/, int32_t /*aRowCount*/,
-                           const TSheetInfo& /*SheetInfo*/) {}
-    void InsertAndCopyCols(int32_t /*FirstCol*/, int32_t /*LastCol*/, int32_t /*DestCol*/, int32_t /*aColCount*/,
-                           const TSheetInfo& /*SheetInfo*/) {}
-    void DeleteRows(int32_t /*aRow*/, int32_t /*aRowCount*/, const TSheetInfo& /*SheetInfo*/) {}
-    void DeleteCols(int32_t /*aCol*/, int32_t /*aColCount*/, const TSheetInfo& /*SheetInfo*/) {}
-};
+    // ---- The comments of cells (0-based) ----
 
-// The hyperlinks of a worksheet.
-class THLinkList : public TRecordList<THLinkRecord> {
-public:
-    // Row and column edits of the sheet: aRowCount copies of the rows of
-    // SourceRange before DestRow, or aColCount copies of its columns before
-    // DestCol; deleting the rows or columns of Band. The hyperlinks step
-    // fills these in; until then every hyperlink keeps its cells.
-    void InsertAndCopyRange(const TXlsCellRange& /*SourceRange*/, int32_t /*DestRow*/, int32_t /*DestCol*/,
-                            int32_t /*aRowCount*/, int32_t /*aColCount*/) {}
-    void DeleteRange(const TXlsCellRange& /*Band*/, int32_t /*aRowCount*/, int32_t /*aColCount*/) {}
-};
+    // The note of the cell, or nullptr.
+    TNoteRecord* FindNote(int32_t aRow, int32_t aCol) const;
+    // A new note with a new comment box (TNoteRecord::CreateFromData).
+    void AddNewComment(int32_t aRow, int32_t aCol, const TImageProperties& Properties, TDrawing& Drawing,
+                       std::u16string_view Text);
+    // Removes the note of the cell and its box; does nothing when the cell
+    // has none.
+    void DeleteNote(int32_t aRow, int32_t aCol, TDrawing& Drawing);
 
-// Manual page breaks above rows.
-class THPageBreakList : public TRecordList<THPageBreakRecord> {
-public:
-    // Breaks at or after DestRow move down by aCount rows; breaks inside a
-    // deleted band go and later ones move up. The page-breaks step fills
-    // these in; until then the breaks stay where they are.
-    void InsertRows(int32_t /*DestRow*/, int32_t /*aCount*/) {}
-    void DeleteRows(int32_t /*aRow*/, int32_t /*aCount*/) {}
-};
+    // ---- Row and column edits of the sheet, after its drawing's ----
+    // The notes move with their cells as every row and column record does
+    // (the drawing has moved the boxes by their anchors already). Copied
+    // rows and columns take copies of their notes, each with a copy of its
+    // box moved as far as the note; deleted ones take their notes and the
+    // boxes away.
 
-// Manual page breaks before columns.
-class TVPageBreakList : public TRecordList<TVPageBreakRecord> {
-public:
-    // As THPageBreakList, for columns; the page-breaks step fills these in.
-    void InsertCols(int32_t /*DestCol*/, int32_t /*aCount*/) {}
-    void DeleteCols(int32_t /*aCol*/, int32_t /*aCount*/) {}
-};
-
-// A conditional format: its CONDFMT record and the CF records after it.
-class TCondFmt final : public TRangeEntry {
-public:
-    // Takes First and reads the CF records that follow it.
-    void LoadFromStream(TDataInput& DataStream, TRecordHeader& RecordHeader, std::unique_ptr<TCondFmtRecord> First);
-
-    std::unique_ptr<TRangeEntry> CopyTo() const override;
-    void SaveToStream(TDataOutput& DataStream) const override { FRecords.SaveToStream(DataStream); }
-    int64_t TotalSize() const override { return FRecords.TotalSize(); }
-    // Row and column edits of the sheet. The conditional-formats step fills
-    // these in; until then the format keeps its ranges and formulas.
-    void InsertAndCopyRowsOrCols(int32_t /*First*/, int32_t /*Last*/, int32_t /*Dest*/, int32_t /*aCount*/,
-                                 const TSheetInfo& /*SheetInfo*/, bool /*UseCols*/) override {}
-    void DeleteRowsOrCols(int32_t /*aPos*/, int32_t /*aCount*/, const TSheetInfo& /*SheetInfo*/,
-                          bool /*UseCols*/) override {}
-
-    const TBaseRecordList& Records() const noexcept { return FRecords; }
+    // Fail with "Too many entries for this kind of record (%d out of a
+    // maximum of %d)" when inserting aCount rows before DestRow (columns
+    // before DestCol) would push a note past the last row (column).
+    void CheckInsertRows(int32_t DestRow, int32_t aCount) const;
+    void CheckInsertCols(int32_t DestCol, int32_t aCount) const;
+    void InsertAndCopyRows(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount,
+                           const TSheetInfo& SheetInfo, TDrawing& Drawing);
+    void InsertAndCopyCols(int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount,
+                           const TSheetInfo& SheetInfo, TDrawing& Drawing);
+    void DeleteRows(int32_t aRow, int32_t aRowCount, const TSheetInfo& SheetInfo, TDrawing& Drawing);
+    void DeleteCols(int32_t aCol, int32_t aColCount, const TSheetInfo& SheetInfo, TDrawing& Drawing);
 
 private:
-    TBaseRecordList FRecords;
+    // Runs the copy, then gives every note it made a copy of the box of the
+    // note it copies, moved by the distance between the two notes.
+    template <class Copy>
+    void CopyingBoxes(TDrawing& Drawing, Copy&& copy);
+    // Removes the box from Drawing, unlinking every note that shows it.
+    void DeleteBox(TEscherClientDataRecord& aBox, TDrawing& Drawing);
+};
+
+// The conditional formats read their CF records from the sheet's record
+// stream through this: the workbook's record factory.
+class TSheetCFRecordSource final : public TCFRecordSource {
+public:
+    TSheetCFRecordSource(TDataInput& aDataStream, TRecordHeader& aRecordHeader)
+        : FDataStream(aDataStream), FRecordHeader(aRecordHeader) {}
+
+    uint16_t NextId() const override { return FRecordHeader.Id; }
+    std::unique_ptr<TBaseRecord> ReadRecord() override;
+
+private:
+    TDataInput& FDataStream;
+    TRecordHeader& FRecordHeader;
 };
 
 }  // namespace zoz

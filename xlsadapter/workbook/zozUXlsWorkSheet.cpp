@@ -160,7 +160,8 @@ private:
     void TakeRow(std::unique_ptr<TBaseRecord>& r) { FSheet.FCells.AddRow(RecordAs<TRowRecord>(r)); }
     void TakeCondFmt(std::unique_ptr<TBaseRecord>& r) {
         auto entry = std::make_unique<TCondFmt>();
-        entry->LoadFromStream(FDataStream, FRecordHeader, RecordAs<TCondFmtRecord>(r));
+        TSheetCFRecordSource source(FDataStream, FRecordHeader);
+        entry->LoadFromStream(source, RecordAs<TCondFmtRecord>(r));
         FSheet.FRanges.Add(std::move(entry));
     }
     void TakeMergedCells(std::unique_ptr<TBaseRecord>& r) {
@@ -175,10 +176,10 @@ private:
         FShrFmlas.Add(std::move(shared));
     }
     void TakeHPageBreaks(std::unique_ptr<TBaseRecord>& r) {
-        FSheet.FHPageBreaks.Add(RecordAs<THPageBreakRecord>(r));
+        FSheet.FHPageBreaks.AddRecord(RecordAs<THPageBreakRecord>(r));
     }
     void TakeVPageBreaks(std::unique_ptr<TBaseRecord>& r) {
-        FSheet.FVPageBreaks.Add(RecordAs<TVPageBreakRecord>(r));
+        FSheet.FVPageBreaks.AddRecord(RecordAs<TVPageBreakRecord>(r));
     }
     void TakeString(std::unique_ptr<TBaseRecord>& r) {
         LastFormula().SetFormulaValue(TVariant::FromString(static_cast<const TStringRecord&>(*r).Value()));
@@ -279,6 +280,7 @@ void TWorkSheet::LoadFromStream(TDataInput& DataStream, TRecordHeader& RecordHea
     Clear();
     TWorkSheetLoader loader(*this, DataStream, RecordHeader, SST);
     loader.Load();
+    FNotes.FixDwgIds(FDrawing);
     FCells.EndLoad();
     FDrawing.SaveObjectCoords();
     FBOF = std::move(First);
@@ -361,7 +363,7 @@ std::unique_ptr<TSheet> TWorkSheet::DoCopyTo() const {
     copy->FDrawing.CopyFrom(FDrawing);
     copy->FCells.CopyFrom(FCells);
     copy->FRanges.CopyFrom(FRanges);
-    copy->FNotes.CopyFrom(FNotes);
+    copy->FNotes.CopyFrom(FNotes, copy->FDrawing);
     copy->FColumns.CopyFrom(FColumns);
     copy->FHLinks.CopyFrom(FHLinks);
     copy->FDefColWidth = FDefColWidth;
@@ -384,25 +386,35 @@ void TWorkSheet::InsertAndCopyRowsAndCols(int32_t FirstRow, int32_t LastRow, int
                                           const TSheetInfo& SheetInfo, bool OnlyFormulas) {
     const int32_t rowsInserted = aRowCount * (LastRow - FirstRow + 1);
     const int32_t colsInserted = aColCount * (LastCol - FirstCol + 1);
-    if (aRowCount > 0) FCells.CheckInsertRows(DestRow, rowsInserted);
-    if (aColCount > 0) FCells.CheckInsertCols(DestCol, colsInserted);
+    if (aRowCount > 0) {
+        FCells.CheckInsertRows(DestRow, rowsInserted);
+        FNotes.CheckInsertRows(DestRow, rowsInserted);
+        FHPageBreaks.CheckInsertRows(DestRow, rowsInserted);
+    }
+    if (aColCount > 0) {
+        FCells.CheckInsertCols(DestCol, colsInserted);
+        FNotes.CheckInsertCols(DestCol, colsInserted);
+        FVPageBreaks.CheckInsertCols(DestCol, colsInserted);
+    }
 
     if (aRowCount > 0) {
         FCells.InsertAndCopyRows(FirstRow, LastRow, DestRow, aRowCount, SheetInfo, OnlyFormulas);
         FRanges.InsertAndCopyRowsOrCols(FirstRow, LastRow, DestRow, aRowCount, SheetInfo, false);
-        FNotes.InsertAndCopyRows(FirstRow, LastRow, DestRow, aRowCount, SheetInfo);
         FHPageBreaks.InsertRows(DestRow, rowsInserted);
         FHLinks.InsertAndCopyRange({0, FirstRow, kLastCol, LastRow}, DestRow, 0, aRowCount, 0);
     }
     if (aColCount > 0) {
         FCells.InsertAndCopyCols(FirstCol, LastCol, DestCol, aColCount, SheetInfo, OnlyFormulas);
         FRanges.InsertAndCopyRowsOrCols(FirstCol, LastCol, DestCol, aColCount, SheetInfo, true);
-        FNotes.InsertAndCopyCols(FirstCol, LastCol, DestCol, aColCount, SheetInfo);
         FVPageBreaks.InsertCols(DestCol, colsInserted);
         FHLinks.InsertAndCopyRange({FirstCol, 0, LastCol, kLastRow}, 0, DestCol, 0, aColCount);
     }
     FDrawing.InsertAndCopyRowsAndCols(FirstRow, LastRow, DestRow, aRowCount, FirstCol, LastCol, DestCol, aColCount,
                                       SheetInfo);
+    // The notes after the drawing: the copies of their boxes are placed from
+    // the boxes where the drawing has moved them.
+    if (aRowCount > 0) FNotes.InsertAndCopyRows(FirstRow, LastRow, DestRow, aRowCount, SheetInfo, FDrawing);
+    if (aColCount > 0) FNotes.InsertAndCopyCols(FirstCol, LastCol, DestCol, aColCount, SheetInfo, FDrawing);
 }
 
 void TWorkSheet::DeleteRowsAndCols(int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount,
@@ -411,7 +423,7 @@ void TWorkSheet::DeleteRowsAndCols(int32_t aRow, int32_t aRowCount, int32_t aCol
         FCells.DeleteRows(aRow, aRowCount, SheetInfo);
         FDrawing.DeleteRowsAndCols(aRow, aRowCount, 0, 0, SheetInfo);
         FRanges.DeleteRowsOrCols(aRow, aRowCount, SheetInfo, false);
-        FNotes.DeleteRows(aRow, aRowCount, SheetInfo);
+        FNotes.DeleteRows(aRow, aRowCount, SheetInfo, FDrawing);
         FHPageBreaks.DeleteRows(aRow, aRowCount);
         FHLinks.DeleteRange({0, aRow, kLastCol, aRow + aRowCount - 1}, aRowCount, 0);
     }
@@ -419,7 +431,7 @@ void TWorkSheet::DeleteRowsAndCols(int32_t aRow, int32_t aRowCount, int32_t aCol
         FCells.DeleteCols(aCol, aColCount, SheetInfo);
         FDrawing.DeleteRowsAndCols(0, 0, aCol, aColCount, SheetInfo);
         FRanges.DeleteRowsOrCols(aCol, aColCount, SheetInfo, true);
-        FNotes.DeleteCols(aCol, aColCount, SheetInfo);
+        FNotes.DeleteCols(aCol, aColCount, SheetInfo, FDrawing);
         FVPageBreaks.DeleteCols(aCol, aColCount);
         FHLinks.DeleteRange({aCol, 0, aCol + aColCount - 1, kLastRow}, 0, aColCount);
     }
@@ -437,6 +449,18 @@ void TWorkSheet::ArrangeCopySheet(const TSheetInfo& SheetInfo) {
             if (auto* formula = dynamic_cast<TFormulaRecord*>(cell)) formula->ArrangeCopySheet(SheetInfo);
 }
 
+// ---- Manual page breaks ----
+
+void TWorkSheet::InsertHPageBreak(int32_t aRow) {
+    if (aRow < 0 || aRow > kLastRow) Raise(Msg::ErrInvalidRow, aRow);
+    FHPageBreaks.AddBreak(static_cast<uint16_t>(aRow));
+}
+
+void TWorkSheet::InsertVPageBreak(int32_t aCol) {
+    if (aCol < 0 || aCol > kLastCol) Raise(Msg::ErrInvalidColumn, aCol);
+    FVPageBreaks.AddBreak(static_cast<uint16_t>(aCol));
+}
+
 // ---- Window ----
 
 void TWorkSheet::InsertAfterWindow2(std::unique_ptr<TBaseRecord> aRecord) {
@@ -450,6 +474,38 @@ void TWorkSheet::AddZoomRecord() { InsertAfterWindow2(TSCLRecord::CreateFromData
 
 void TWorkSheet::InsertPane() {
     InsertAfterWindow2(std::make_unique<TPaneRecord>(TPaneRecord::kId, TBytes(TPaneRecord::kDataSize, 0)));
+}
+
+// ---- Auto-filter records ----
+
+namespace {
+
+constexpr uint16_t xlr_FILTERMODE = 0x009B;
+constexpr uint16_t xlr_AUTOFILTER = 0x009E;
+
+bool IsAutoFilterRecord(uint16_t aId) {
+    return aId == TAutoFilterInfoRecord::kId || aId == xlr_FILTERMODE || aId == xlr_AUTOFILTER;
+}
+
+}  // namespace
+
+void TWorkSheet::RemoveAutoFilterRecords() {
+    for (TBaseRecordList* list : RecordLists())
+        for (size_t i = list->Count(); i-- > 0;)
+            if (IsAutoFilterRecord((*list)[i]->Id())) RemoveRecord((*list)[i]);
+}
+
+void TWorkSheet::SetAutoFilterInfo(int32_t aCount) {
+    XlsCheck(aCount >= 0 && aCount <= 0xFFFF);
+    RemoveAutoFilterRecords();
+    size_t at = FMiscRecords1.Count();
+    for (size_t i = 0; i < FMiscRecords1.Count(); ++i)
+        if (FMiscRecords1[i]->Id() == TDefColWidthRecord::kId) at = i + 1;
+    auto info = std::make_unique<TAutoFilterInfoRecord>(TAutoFilterInfoRecord::kId, TBytes(2, 0));
+    info->SetDropDownCount(static_cast<uint16_t>(aCount));
+    TBaseRecord& record = *info;
+    FMiscRecords1.Insert(at, std::move(info));
+    LinkShortcut(record);
 }
 
 // ---- Outline ----

@@ -73,14 +73,16 @@ public:
 
     // ---- Row and column edits ----
 
-    // The rows first, then the columns, then the drawing objects. Each
-    // edit moves the ROW records and cells (their formulas with them), the
-    // column descriptions (on insertion), the merged ranges and the other
+    // The rows first, then the columns, then the drawing objects, then the
+    // notes (whose copies copy their boxes as the drawing has placed them).
+    // Each edit moves the ROW records and cells (their formulas with them),
+    // the column descriptions (on insertion), the merged ranges and the other
     // range entries, the notes, the page breaks and the hyperlinks. A ROW
-    // record or cell the insertion would push past row 65535 or column 255
-    // fails with "Too many entries for this kind of record (%d out of a
-    // maximum of %d)" before anything changes; a merged range copied past
-    // the sheet fails the same way while the edit runs.
+    // record, cell, note or page break the insertion would push past row 65535 or
+    // column 255 fails with "Too many entries for this kind of record (%d
+    // out of a maximum of %d)" before anything changes; a merged range or a
+    // conditional format's range copied past the sheet fails the same way
+    // while the edit runs.
     void InsertAndCopyRowsAndCols(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount,
                                   int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount,
                                   const TSheetInfo& SheetInfo, bool OnlyFormulas) override;
@@ -93,6 +95,31 @@ public:
     // (TFormulaRecord::ArrangeCopySheet); a token the walk cannot take
     // raises ETokenException.
     void ArrangeCopySheet(const TSheetInfo& SheetInfo) override;
+
+    // ---- Manual page breaks (0-based) ----
+
+    // A break above row aRow spanning every column, unless there is one. A
+    // row outside 0..65535 fails with "Invalid Row (%d)"; a sheet holding
+    // more than 1025 breaks above rows takes no more ("Too many manual Page
+    // breaks for this sheet").
+    void InsertHPageBreak(int32_t aRow) override;
+    // The same before column aCol ("Invalid Column (%d)" outside 0..255).
+    void InsertVPageBreak(int32_t aCol) override;
+    void DeleteHPageBreak(int32_t aRow) override { FHPageBreaks.DeleteBreak(aRow); }
+    void DeleteVPageBreak(int32_t aCol) override { FVPageBreaks.DeleteBreak(aCol); }
+    bool HasHPageBreak(int32_t aRow) const noexcept { return FHPageBreaks.HasPageBreak(aRow); }
+    bool HasVPageBreak(int32_t aCol) const noexcept { return FVPageBreaks.HasPageBreak(aCol); }
+
+    // ---- Auto-filter records ----
+
+    // The sheet's auto-filter records (AUTOFILTERINFO, and the FILTERMODE
+    // and AUTOFILTER records of a filter that is in use) are replaced by an
+    // AUTOFILTERINFO record of aCount drop-downs, right after DEFCOLWIDTH
+    // (at the end of the records before WINDOW2 when there is none).
+    void SetAutoFilterInfo(int32_t aCount);
+    // Removes the sheet's auto-filter records.
+    void RemoveAutoFilterRecords();
+    bool HasAutoFilterInfo() const noexcept { return FAutoFilterInfo != nullptr; }
 
     // ---- Contents ----
 
@@ -107,7 +134,9 @@ public:
     const TDrawing& Drawing() const noexcept { return FDrawing; }
     TDrawing& Drawing() noexcept { return FDrawing; }
     const TNoteList& Notes() const noexcept { return FNotes; }
+    TNoteList& Notes() noexcept { return FNotes; }
     const THLinkList& HLinks() const noexcept { return FHLinks; }
+    THLinkList& HLinks() noexcept { return FHLinks; }
 
     // Height in twips of a row without ROW record.
     int32_t DefRowHeight() const noexcept { return FDefRowHeight; }

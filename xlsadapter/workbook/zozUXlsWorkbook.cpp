@@ -260,4 +260,14 @@ void TWorkbook::DeleteRowsAndCols(int32_t SheetNo, int32_t aRow, int32_t aRowCou
     FGlobals.DeleteRowsAndCols(aRow, rows, aCol, cols, MakeSheetInfo(SheetNo, -1));
 }
 
+void TWorkbook::InsertHPageBreak(int32_t SheetNo, int32_t aRow) {
+    CheckSheetNo(SheetNo);
+    FSheets[static_cast<size_t>(SheetNo)]->InsertHPageBreak(aRow);
+}
+
+void TWorkbook::InsertVPageBreak(int32_t SheetNo, int32_t aCol) {
+    CheckSheetNo(SheetNo);
+    FSheets[static_cast<size_t>(SheetNo)]->InsertVPageBreak(aCol);
+}
+
 }  // namespace zoz

@@ -88,6 +88,11 @@ public:
     // (%d)" or "Invalid Column (%d)".
     void DeleteRowsAndCols(int32_t SheetNo, int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount);
 
+    // A manual page break above row aRow (before column aCol) of sheet
+    // SheetNo, as the sheet adds it; the sheet number fails as above.
+    void InsertHPageBreak(int32_t SheetNo, int32_t aRow);
+    void InsertVPageBreak(int32_t SheetNo, int32_t aCol);
+
 private:
     // Lets the globals or a new sheet read the section First starts.
     void LoadSection(TDataInput& DataStream, TRecordHeader& RecordHeader, std::unique_ptr<TBOFRecord> First);

@@ -68,6 +68,7 @@ void TWorkbookGlobals::LoadFromStream(TDataInput& DataStream, TRecordHeader& Rec
         TakeRecord(LoadRecord(DataStream, RecordHeader));
     } while (id != TEOFRecord::kId);
     PlaceSubLists();
+    FDrawingGroup.EndLoad();
     FBOF = std::move(First);
 }
 

@@ -1,9 +1,6 @@
-// What the workbook file tells of comments while their texts are not read,
-// of the pictures of workbooks that hold them or not, and the operations
-// that say they are not supported yet.
+// What the workbook file tells of notes without comment boxes, and of the
+// pictures of workbooks that hold them or not.
 #include <gtest/gtest.h>
-
-#include <functional>
 
 #include "FacadeTestSupport.h"
 
@@ -26,9 +23,9 @@ TEST(Comments, CountedAndPlacedFromTheNotesOfARow) {
     EXPECT_EQ(file.GetCommentColumn(5, 0), 1);
     EXPECT_EQ(FailureOf([&] { file.GetCommentColumn(3, 2); }),
               "The index \"2\" of the property \"CommentIndex\" is not in the range 0-1");
-    EXPECT_EQ(FailureOf([&] { file.GetCommentText(3, 0); }), "GetCommentText is not supported yet");
+    EXPECT_EQ(file.GetCommentText(3, 0), u"") << "a note without a comment box has no text";
     EXPECT_EQ(file.GetCellComment(3, 3), u"") << "a cell without a comment";
-    EXPECT_EQ(FailureOf([&] { file.GetCellComment(3, 6); }), "GetCellComment is not supported yet");
+    EXPECT_EQ(file.GetCellComment(3, 6), u"") << "a note without a comment box";
 }
 
 TEST(Pictures, AWorkbookWithoutStoredPicturesHasNone) {
@@ -54,33 +51,6 @@ TEST(Pictures, AWorkbookWithPicturesOpensOnEverySheet) {
     file.SetActiveSheet(1);
     EXPECT_EQ(file.GetCellValue(1, 1), TVariant::FromDouble(-10));
     EXPECT_EQ(file.GetPicturesCount(-1), 2) << "a PNG and a JPEG";
-}
-
-struct TPending {
-    const char* Operation;
-    std::function<void(TXLSFile&)> Call;
-};
-
-TEST(NotSupportedYet, EachOperationNamesItself) {
-    const TPending pending[] = {
-        {"MakePageBreaks", [](TXLSFile& f) { f.MakePageBreaks(u"x"); }},
-        {"InsertHPageBreak", [](TXLSFile& f) { f.InsertHPageBreak(3); }},
-        {"HasVPageBreak", [](TXLSFile& f) { f.HasVPageBreak(3); }},
-        {"SetCellComment", [](TXLSFile& f) { f.SetCellComment(1, 1, u"note", {}); }},
-        {"AddHyperLink", [](TXLSFile& f) { f.AddHyperLink({1, 1, 1, 1}, {}); }},
-        {"HyperLinkCount", [](TXLSFile& f) { f.HyperLinkCount(); }},
-        {"AutofitRow", [](TXLSFile& f) { f.AutofitRow(1, 2, false, true, 1.0); }},
-        {"SetAutoFilter", [](TXLSFile& f) { f.SetAutoFilter(1, 1, 3); }},
-        {"CopyToClipboard", [](TXLSFile& f) { f.CopyToClipboard(); }},
-        {"PasteFromClipboard", [](TXLSFile& f) { f.PasteFromClipboard(1, 1); }},
-    };
-    TXLSFile file;
-    file.Connect();
-    file.NewFile(1);
-    for (const TPending& p : pending)
-        EXPECT_EQ(FailureOf([&] { p.Call(file); }), std::string(p.Operation) + " is not supported yet");
-    EXPECT_FALSE(file.IsFileModified()) << "nothing was changed";
-    EXPECT_EQ(file.MaxRow(), 0);
 }
 
 }  // namespace
