@@ -1,15 +1,72 @@
 #include "TBatchJobs.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "TClipboardText.h"
 #include "TFileFailure.h"
 #include "TRowSort.h"
 #include "TUserLocale.h"
+#include "zozUCoreMessages.h"
 
 namespace tower2pad::cli {
 
 namespace {
 
 constexpr int SortCommandColumn = 0;  // the window's Sort command sorts by column 0
+
+// The ASCII characters that the Copy command leaves as they are wherever
+// they stand: all but CR, LF, TAB, the double quote and the opening brace.
+constexpr std::array<bool, 0x80> kPlainAscii = [] {
+    std::array<bool, 0x80> plain{};
+    plain.fill(true);
+    for (const char c : {'\r', '\n', '\t', '"', '{'}) plain[static_cast<size_t>(c)] = false;
+    return plain;
+}();
+
+// Writes into a string kept larger than what it holds, so that a cell costs
+// no call to grow it; Close cuts it to what was written.
+class TTextSink {
+public:
+    explicit TTextSink(std::string& out) : FOut(out), FUsed(out.size()) {}
+
+    void Append(size_t count, char c) { std::fill_n(Room(count), count, c); }
+    void Append(std::string_view text) { std::copy(text.begin(), text.end(), Room(text.size())); }
+
+    // The text as the Copy command writes it, in UTF-8.
+    void AppendCell(std::u16string_view text) {
+        char* dest = Room(text.size());
+        for (const char16_t c : text) {
+            if (c >= kPlainAscii.size() || !kPlainAscii[c]) {
+                FUsed -= text.size();
+                AppendConverted(text);
+                return;
+            }
+            *dest++ = static_cast<char>(c);
+        }
+    }
+
+    void Close() { FOut.resize(FUsed); }
+
+private:
+    // Room for count more bytes; returns where they go.
+    char* Room(size_t count) {
+        if (FOut.size() - FUsed < count) FOut.resize(std::max(FOut.size() * 2, FUsed + count));
+        char* at = FOut.data() + FUsed;
+        FUsed += count;
+        return at;
+    }
+
+    void AppendConverted(std::u16string_view text) {
+        FOut.resize(FUsed);
+        zoz::AppendUtf8(FOut, ClipboardCellText(text));
+        FUsed = FOut.size();
+    }
+
+    std::string& FOut;
+    size_t FUsed;
+};
 
 }  // namespace
 
@@ -27,16 +84,39 @@ void RunConvert(const TConvertJob& job, TWorkbookIO& workbooks) {
         throw EFileFailure(job.Output, "already exists; --force replaces it");
 }
 
-std::u16string ShowText(const TShowJob& job, TBridgeWorkbookIO& workbooks) {
+std::string ShowText(const TShowJob& job, TBridgeWorkbookIO& workbooks) {
     TCellTable table(InputTableShape);
     const TSheetTexts texts = job.Formulas ? TSheetTexts::Formulas : TSheetTexts::Results;
     NamingTheFile(job.Input, [&] { workbooks.ImportSheet(job.Input, job.Sheet, table, {}, texts); });
-    std::u16string text;
-    for (int row = 0; row < table.RowCount(); ++row) {
-        text += RangeText(table, {0, row, table.ColCount() - 1, row});
-        text += u"\r\n";
-    }
+    std::string text;
+    AppendTableText(text, table);
     return text;
+}
+
+void AppendTableText(std::string& out, const TCellTable& table) {
+    const int cols = table.ColCount();
+    TTextSink sink(out);
+    for (int row = 0; row < table.RowCount(); ++row) {
+        if (table.Merges().empty()) {
+            // The row's stored texts in column order, a TAB for each column
+            // boundary passed on the way.
+            int at = 0;
+            table.ForEachStoredText(row, [&](int col, std::u16string_view text) {
+                if (col < 0 || col >= cols) return;
+                sink.Append(static_cast<size_t>(col - at), '\t');
+                at = col;
+                sink.AppendCell(text);
+            });
+            if (cols > 0) sink.Append(static_cast<size_t>(cols - 1 - at), '\t');
+        } else {
+            for (int col = 0; col < cols; ++col) {
+                if (col > 0) sink.Append(1, '\t');
+                sink.AppendCell(table.Cells(col, row));
+            }
+        }
+        sink.Append("\r\n");
+    }
+    sink.Close();
 }
 
 }  // namespace tower2pad::cli

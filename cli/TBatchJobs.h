@@ -16,9 +16,15 @@ namespace tower2pad::cli {
 void RunConvert(const TConvertJob& job, TWorkbookIO& workbooks);
 
 // The text of the table that loading the sheet gives, all of its rows and
-// columns: Copy-command cells, a CR LF after every row; with Formulas the
-// formula cells give their formula texts. A failure to load is raised as
-// EFileFailure naming the file.
-std::u16string ShowText(const TShowJob& job, TBridgeWorkbookIO& workbooks);
+// columns, in UTF-8: Copy-command cells, a CR LF after every row; with
+// Formulas the formula cells give their formula texts. A failure to load is
+// raised as EFileFailure naming the file.
+std::string ShowText(const TShowJob& job, TBridgeWorkbookIO& workbooks);
+
+// Appends to out, in UTF-8, the cells 0..ColCount-1 of each row of the
+// table, each as the Copy command writes it, TAB between them and CR LF
+// after each row: the UTF-8 of RangeText of every single row followed by
+// CR LF.
+void AppendTableText(std::string& out, const TCellTable& table);
 
 }  // namespace tower2pad::cli

@@ -140,6 +140,16 @@ TCopyEdit CommentArgument(const std::string& value) {
     return TCommentCell{*address, WideArgument("copy", value.substr(equals + 1))};
 }
 
+TCopyEdit PictureArgument(const std::string& value) {
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos) throw EUsage("copy", "--picture needs CELL=FILE, not " + value);
+    const std::string cell = value.substr(0, equals);
+    const std::optional<TCellAddress> address = CellAddressOf(cell);
+    if (!address) throw EUsage("copy", "invalid cell " + cell + " in --picture " + value + " (A1 to IV65536)");
+    if (equals + 1 == value.size()) throw EUsage("copy", "--picture needs a file: " + value);
+    return TPictureCell{*address, WideArgument("copy", value.substr(equals + 1))};
+}
+
 // The numbers of a --*-rows or --*-cols value, separated by colons: as many
 // as the option's Value names, each a row 1 to 65536 (a column 1 to 256), a
 // count as large.
@@ -220,6 +230,16 @@ constexpr TCopyEditOption CopyEditOptions[] = {
      "cells, copy them with copied cells and delete them with\n"
      "deleted ones\n",
      CommentArgument},
+    {"--picture", "CELL=FILE",
+     "add the picture in FILE, a PNG, JPEG or BMP file, with its\n"
+     "top-left corner at that of the cell CELL, at its own size\n"
+     "in pixels (a pixel is 15 twips of row height and 256/7\n"
+     "units of column width); it moves with its cells without\n"
+     "resizing and is named after the file. Row and column edits\n"
+     "move pictures with their cells and delete the pictures that\n"
+     "lie wholly in deleted rows or columns; pictures anchored to\n"
+     "keep their place (as LibreOffice anchors them) stay\n",
+     PictureArgument},
     {"--insert-rows", "ROW:COUNT",
      "insert COUNT empty rows before row ROW; the rows from ROW\n"
      "on move down with their heights and merged ranges, and the\n"
@@ -475,6 +495,15 @@ std::string InspectHelp() {
            "             the file names none), \"text\" its text, a line feed between its\n"
            "             lines. A comment that cannot be read has \"error\", the engine's\n"
            "             message, after what could be read\n"
+           "  pictures   every picture of the sheet in the order the drawing holds them:\n"
+           "             \"from\" and \"to\" the cells its anchor starts and ends in (\"F4\",\n"
+           "             \"H7\"); \"type\" \"png\", \"jpeg\", \"bmp\", \"emf\", \"wmf\" or\n"
+           "             \"unknown\"; \"width\" and \"height\" its own size in pixels, as its\n"
+           "             image header (or a metafile's stored size) gives it, null when it\n"
+           "             gives none; \"md5\" the MD5 digest of its bytes in hexadecimal, a\n"
+           "             BMP as a file with its file header, a metafile behind its stored\n"
+           "             header as the file keeps it. A picture that cannot be read has\n"
+           "             \"error\", the engine's message\n"
            "  hpagebreaks the manual page breaks between rows, each as the number of the\n"
            "             row after it, ascending ([11, 27]: breaks above rows 11 and 27)\n"
            "  vpagebreaks the same between columns, each as the number of the column after\n"

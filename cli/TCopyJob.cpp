@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 
 #include "TFileFailure.h"
 #include "zozGridExcelExport.h"
 #include "zozUCoreMessages.h"
+#include "zozUXlsPictures.h"
 #include "zozXLSAdapter.h"
 
 namespace tower2pad::cli {
@@ -124,6 +126,20 @@ void TCommentCell::ApplyTo(zoz::TXLSFile& file) const {
     const zoz::TXlsCellRange merged = file.GetCellMergedBounds(Cell.Row, Cell.Col);
     const int colSpan = merged.Right - Cell.Col + 1;
     file.SetCellComment(Cell.Row, Cell.Col, Text, zoz::CommentBoxAnchor(file, Cell.Col, Cell.Row, colSpan));
+}
+
+void TPictureCell::ApplyTo(zoz::TXLSFile& file) const {
+    const std::filesystem::path path(zoz::ToUtf8(File));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw zoz::Exception("cannot read " + path.string());
+    const zoz::TBytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<zoz::TXlsImgTypes> type = zoz::ImageFileType(data);
+    if (!type) throw zoz::Exception(path.string() + " is not a PNG, JPEG or BMP file");
+    const std::optional<zoz::TPictureSize> size = zoz::PictureSize({data, *type});
+    if (!size) throw zoz::Exception(path.string() + " gives no picture size");
+    zoz::TImageProperties at = zoz::AnchorFromPixels(file, Cell.Col, Cell.Row, 0, 0, size->Width, size->Height);
+    at.FileName = zoz::FromUtf8(path.filename().string());
+    file.AddImage(data, *type, at, zoz::TXlsAnchorType::at_MoveAndDontResize);
 }
 
 void TPageBreakEdit::ApplyTo(zoz::TXLSFile& file) const {

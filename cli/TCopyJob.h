@@ -90,9 +90,21 @@ struct TCommentCell {
     void ApplyTo(zoz::TXLSFile& file) const;
 };
 
+// --picture CELL=FILE: the picture in FILE (a PNG, JPEG or BMP file, known
+// by its signature) added to the sheet with its top-left corner at the
+// top-left corner of the cell, at its own size in pixels (at the sheet's
+// column widths and row heights), moving with the cells without resizing,
+// and named after the file. Any other file fails.
+struct TPictureCell {
+    TCellAddress Cell;
+    std::u16string File;
+
+    void ApplyTo(zoz::TXLSFile& file) const;
+};
+
 // One edit of the copied sheet. A new kind of edit is one more type here,
 // with its ApplyTo, and one entry in the table of copy's edit options.
-using TCopyEdit = std::variant<TSetCell, TLinesEdit, TLinkCell, TPageBreakEdit, TCommentCell>;
+using TCopyEdit = std::variant<TSetCell, TLinesEdit, TLinkCell, TPageBreakEdit, TCommentCell, TPictureCell>;
 
 // An edit with the option that asked for it, as typed ("--set B2=12.5"),
 // for the message of a failure.

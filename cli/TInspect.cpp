@@ -1,6 +1,7 @@
 #include "TInspect.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,8 @@
 
 #include "TFileFailure.h"
 #include "zozUCoreMessages.h"
+#include "zozUStreams.h"
+#include "zozUXlsPictures.h"
 #include "zozXLSAdapter.h"
 
 namespace tower2pad::cli {
@@ -171,6 +174,58 @@ json Comments(TXLSFile& file) {
     return comments;
 }
 
+const char* PictureType(zoz::TXlsImgTypes type) {
+    switch (type) {
+        case zoz::TXlsImgTypes::xli_Emf: return "emf";
+        case zoz::TXlsImgTypes::xli_Wmf: return "wmf";
+        case zoz::TXlsImgTypes::xli_Jpeg: return "jpeg";
+        case zoz::TXlsImgTypes::xli_Png: return "png";
+        case zoz::TXlsImgTypes::xli_Bmp: return "bmp";
+        case zoz::TXlsImgTypes::xli_Unknown: break;
+    }
+    return "unknown";
+}
+
+std::string Hex(const zoz::TBytes& bytes) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    for (const uint8_t b : bytes) {
+        text += Digits[b >> 4];
+        text += Digits[b & 0xF];
+    }
+    return text;
+}
+
+// Every picture of the sheet in drawing order: the cells its anchor starts
+// and ends in, its type, its own size in pixels (null when the picture does
+// not say) and the MD5 digest of its bytes as the engine hands them out. A
+// picture that cannot be read is listed with the engine's message under
+// "error".
+json Pictures(TXLSFile& file) {
+    json pictures = json::array();
+    for (int32_t i = 0; i < file.GetPicturesCount(-1); ++i) {
+        json entry = json::object();
+        try {
+            zoz::TMemoryStream data;
+            zoz::TXlsImgTypes type = zoz::TXlsImgTypes::xli_Unknown;
+            zoz::TClientAnchor anchor;
+            file.GetPicture(-1, i, data, type, anchor);
+            entry["from"] = CellName(anchor.Row1, anchor.Col1);
+            entry["to"] = CellName(anchor.Row2, anchor.Col2);
+            entry["type"] = PictureType(type);
+            const zoz::TStoredPicture picture{data.Data(), type};
+            const std::optional<zoz::TPictureSize> size = zoz::PictureSize(picture);
+            entry["width"] = size ? json(size->Width) : json(nullptr);
+            entry["height"] = size ? json(size->Height) : json(nullptr);
+            entry["md5"] = Hex(zoz::PictureDigest(data.Data()));
+        } catch (const zoz::Exception& e) {
+            entry["error"] = e.Message();
+        }
+        pictures.push_back(std::move(entry));
+    }
+    return pictures;
+}
+
 // What one key of the JSON holds, read from the file.
 struct TKey {
     const char* Name;
@@ -183,6 +238,7 @@ constexpr TKey SheetKeys[] = {
     {"cols", UsedCols},  {"merged", MergedRanges},  {"formulas", Formulas},
     {"hyperlinks", Hyperlinks},
     {"comments", Comments},
+    {"pictures", Pictures},
     {"hpagebreaks", PageBreaks<65536, &TXLSFile::HasHPageBreak>},
     {"vpagebreaks", PageBreaks<256, &TXLSFile::HasVPageBreak>},
     {"condformats", ConditionalFormats},

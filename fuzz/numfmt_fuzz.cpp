@@ -1,8 +1,8 @@
 // Fuzz target for number-format rendering: the first byte picks the kind of
 // value and the date system, the next eight bytes give the number, and the
 // rest, read as UTF-16 code units, is the format string.
-// Built by fuzz/CMakeLists.txt (libFuzzer with TOWER2PAD_FUZZ, a replay of
-// the test fixtures otherwise).
+// Built by fuzz/CMakeLists.txt (`make fuzz`: libFuzzer; a replay of the seeds
+// in CTest otherwise).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

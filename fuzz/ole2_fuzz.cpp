@@ -2,8 +2,8 @@
 // stream "Workbook" in pieces and as one image, which must hold the same
 // bytes, then copies the file with that stream replaced. Damage may only end
 // in the engine's general exception.
-// Built by fuzz/CMakeLists.txt (libFuzzer with TOWER2PAD_FUZZ, a replay of
-// the test fixtures otherwise).
+// Built by fuzz/CMakeLists.txt (`make fuzz`: libFuzzer; a replay of the seeds
+// in CTest otherwise).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a workbook stream, record by record, the way the
 // section loaders do. Every record must be refused with the engine's message
 // or be held so that its size matches what it writes, alone and as a copy.
-// Built by fuzz/CMakeLists.txt (libFuzzer with TOWER2PAD_FUZZ, a replay of
-// the test fixtures otherwise).
+// Built by fuzz/CMakeLists.txt (`make fuzz`: libFuzzer; a replay of the seeds
+// in CTest otherwise).
 #include <cstdint>
 #include <cstdlib>
 #include <memory>

@@ -1,10 +1,10 @@
-// Loads an SST record chain from arbitrary bytes. The input is a sequence of
-// records, each a 16-bit length and that many data bytes: the first is the SST
-// record, the others its CONTINUE records. A table that loads is sorted,
+// Loads an SST record chain from arbitrary bytes. The input is the records
+// as a workbook stream holds them (identifier, length, data): the first is
+// the SST record, the CONTINUE records after it its chain. A table that loads is sorted,
 // written, and read back; the written size must match TotalSize and the
 // strings read back must be those written.
-// Built by fuzz/CMakeLists.txt (libFuzzer with TOWER2PAD_FUZZ, a replay of
-// the test fixtures otherwise).
+// Built by fuzz/CMakeLists.txt (`make fuzz`: libFuzzer; a replay of the seeds
+// in CTest otherwise).
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -17,45 +17,34 @@ namespace {
 
 using namespace zoz;
 
-std::unique_ptr<TSSTRecord> ChainFrom(const uint8_t* aData, size_t aSize) {
-    std::unique_ptr<TSSTRecord> first;
-    TBaseRecord* tail = nullptr;
-    size_t pos = 0;
-    while (pos + 2 <= aSize) {
-        const size_t len = std::min<size_t>(aData[pos] | (aData[pos + 1] << 8), aSize - pos - 2);
-        TBytes data(aData + pos + 2, aData + pos + 2 + len);
-        pos += 2 + len;
-        if (!first) {
-            first = std::make_unique<TSSTRecord>(xlr_SST, std::move(data));
-            tail = first.get();
-        } else {
-            auto next = std::make_unique<TContinueRecord>(xlr_CONTINUE, std::move(data));
-            TContinueRecord* raw = next.get();
-            tail->AddContinue(std::move(next));
-            tail = raw;
-        }
-    }
-    return first;
-}
-
-std::unique_ptr<TSSTRecord> ChainFromWritten(const std::vector<uint8_t>& aBytes) {
+// The records as a workbook stream holds them: a 16-bit identifier, a 16-bit
+// length and that many data bytes. The first record is the SST record and
+// the CONTINUE records after it its chain; any other record ends the chain.
+// Strict: a length past the end is a fault of the writer (the table read
+// back); otherwise the last record takes what bytes remain.
+std::unique_ptr<TSSTRecord> ChainFrom(TByteSpan aBytes, bool aStrict) {
     std::unique_ptr<TSSTRecord> first;
     TBaseRecord* tail = nullptr;
     for (size_t pos = 0; pos + 4 <= aBytes.size();) {
         const uint16_t id = GetWord(aBytes, pos);
-        const size_t len = GetWord(aBytes, pos + 2);
-        if (pos + 4 + len > aBytes.size()) std::abort();
+        size_t len = GetWord(aBytes, pos + 2);
+        if (pos + 4 + len > aBytes.size()) {
+            if (aStrict) std::abort();
+            len = aBytes.size() - pos - 4;
+        }
         TBytes data(aBytes.begin() + static_cast<ptrdiff_t>(pos + 4),
                     aBytes.begin() + static_cast<ptrdiff_t>(pos + 4 + len));
         pos += 4 + len;
-        if (id == xlr_SST) {
-            first = std::make_unique<TSSTRecord>(id, std::move(data));
+        if (!first) {
+            first = std::make_unique<TSSTRecord>(xlr_SST, std::move(data));
             tail = first.get();
-        } else if (id == xlr_CONTINUE && tail != nullptr) {
-            auto next = std::make_unique<TContinueRecord>(id, std::move(data));
+        } else if (id == xlr_CONTINUE) {
+            auto next = std::make_unique<TContinueRecord>(xlr_CONTINUE, std::move(data));
             TContinueRecord* raw = next.get();
             tail->AddContinue(std::move(next));
             tail = raw;
+        } else {
+            break;
         }
     }
     return first;
@@ -64,7 +53,7 @@ std::unique_ptr<TSSTRecord> ChainFromWritten(const std::vector<uint8_t>& aBytes)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
-    std::unique_ptr<TSSTRecord> chain = ChainFrom(aData, aSize);
+    std::unique_ptr<TSSTRecord> chain = ChainFrom({aData, aSize}, false);
     if (!chain) return 0;
     TSST sst;
     try {
@@ -80,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     if (out.Position() != predicted) std::abort();
 
     TSST back;
-    back.Load(*ChainFromWritten(out.Bytes()));
+    back.Load(*ChainFrom(out.Bytes(), true));
     if (back.Count() != sst.Count()) std::abort();
     for (int32_t i = 0; i < sst.Count(); ++i) {
         const TRichString a = sst.EntryRichText(sst[i]);

@@ -1,10 +1,10 @@
 // libFuzzer entry: the bytes as a compound file whose stream "Workbook" is
-// loaded as a whole workbook, its cells, hyperlinks and defined names read
-// and, when that succeeds, saved again. Damage may only end in the engine's general
+// loaded as a whole workbook, its cells (those that exist), hyperlinks and
+// defined names read and, when that succeeds, saved again. Damage may only end in the engine's general
 // exception; a save that succeeds must place every sheet where the size
 // computation said.
-// Built by fuzz/CMakeLists.txt (libFuzzer with TOWER2PAD_FUZZ, a replay of
-// the test fixtures otherwise).
+// Built by fuzz/CMakeLists.txt (`make fuzz`: libFuzzer; a replay of the seeds
+// in CTest otherwise).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,14 @@
 #include "zozUXlsWorkSheet.h"
 #include "zozUXlsWorkbook.h"
 
+namespace {
+
+// Cells of a used area read one by one: a file of a few bytes can place a
+// cell at IV65536, whose area of 16 million cells is the file's own size.
+constexpr int64_t ReadAreaLimit = 1 << 16;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zoz::TMemoryStream input(std::vector<uint8_t>(data, data + size));
     zoz::TWorkbook book;
@@ -31,17 +39,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const zoz::Exception&) {
         return 0;
     }
-    // Every cell of the used area, read as an import reads it.
+    // The cells, as an import reads them (row by row, while they are still
+    // kept as bytes) when the used area is small enough to walk, and then
+    // every cell record that exists, as an edit reads it.
     for (int32_t i = 0; i < book.SheetCount(); ++i) {
         zoz::TWorkSheet* sheet = book.WorkSheets(i);
         if (sheet == nullptr) continue;
         zoz::TCells& cells = sheet->Cells();
-        const int32_t rows = std::min(cells.CellRowCount(), 65536);
-        const int32_t cols = std::min(cells.MaxCol(), 256);
-        for (int32_t r = 0; r < rows; ++r)
-            for (int32_t c = 0; c < cols; ++c) {
+        const int32_t rows = cells.CellRowCount();
+        const int32_t cols = cells.MaxCol();
+        if (int64_t{rows} * cols <= ReadAreaLimit) {
+            std::vector<zoz::TXlsCellValue> values(static_cast<size_t>(cols));
+            for (int32_t r = 0; r < rows; ++r) {
+                std::fill(values.begin(), values.end(), zoz::TXlsCellValue{});
                 try {
-                    cells.GetValue(r, c);
+                    cells.GetRowValues(r, 0, values);
+                } catch (const zoz::Exception&) {
+                }
+            }
+        }
+        for (const auto& row : cells.CellList())
+            for (const auto& cell : *row) {
+                try {
+                    cells.GetValue(cell->Row(), cell->Column());
                 } catch (const zoz::Exception&) {
                 }
             }

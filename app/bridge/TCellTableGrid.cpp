@@ -65,6 +65,29 @@ TVertAlign FromGrid(zoz::TGridVAlign a) {
     return TVertAlign::Bottom;
 }
 
+std::optional<TPictureKind> FromGrid(zoz::TGridPictureKind k) {
+    switch (k) {
+        case zoz::TGridPictureKind::Emf: return TPictureKind::Emf;
+        case zoz::TGridPictureKind::Wmf: return TPictureKind::Wmf;
+        case zoz::TGridPictureKind::Jpeg: return TPictureKind::Jpeg;
+        case zoz::TGridPictureKind::Png: return TPictureKind::Png;
+        case zoz::TGridPictureKind::Bmp: return TPictureKind::Bmp;
+        case zoz::TGridPictureKind::Other: break;
+    }
+    return std::nullopt;
+}
+
+zoz::TGridPictureKind ToGrid(TPictureKind k) {
+    switch (k) {
+        case TPictureKind::Emf: return zoz::TGridPictureKind::Emf;
+        case TPictureKind::Wmf: return zoz::TGridPictureKind::Wmf;
+        case TPictureKind::Jpeg: return zoz::TGridPictureKind::Jpeg;
+        case TPictureKind::Png: return zoz::TGridPictureKind::Png;
+        case TPictureKind::Bmp: break;
+    }
+    return zoz::TGridPictureKind::Bmp;
+}
+
 }  // namespace
 
 zoz::TGridColor ToGridColor(TColor color) {
@@ -180,6 +203,27 @@ std::optional<zoz::TGridColor> TCellTableGrid::GridLineColor(int col, int row) c
 
 zoz::WideString TCellTableGrid::PlainTextOfRichText(const zoz::WideString& text) const {
     return RichTextToPlainText(text);
+}
+
+void TCellTableGrid::CreatePicture(int col, int row) { Writable().SetPicture(col, row, {}); }
+
+void TCellTableGrid::LoadPicture(int col, int row, const zoz::TGridPicture& picture) {
+    const std::optional<TPictureKind> kind = FromGrid(picture.Kind);
+    if (!kind) zoz::Raise(zoz::Msg::ErrUnsupportedDrawing);
+    Writable().SetPicture(col, row, {*kind, picture.Data, picture.Width, picture.Height});
+}
+
+void TCellTableGrid::RemovePicture(int col, int row) { Writable().RemovePicture(col, row); }
+
+std::optional<zoz::TGridCellPicture> TCellTableGrid::CellPicture(int col, int row) const {
+    const TCellPicture* picture = FTable.Pictures().Find(col, row);
+    if (picture == nullptr || picture->Data.empty()) return std::nullopt;
+    zoz::TGridCellPicture out;
+    out.Kind = ToGrid(picture->Kind);
+    out.Data = picture->Data;
+    out.Width = picture->Width;
+    out.Height = picture->Height;
+    return out;
 }
 
 }  // namespace tower2pad

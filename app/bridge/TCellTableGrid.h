@@ -1,6 +1,6 @@
 // The cell table as the grid-workbook bridge sees it. The cell table has no
-// print settings, pictures, comments, outline or hidden rows of its own:
-// the print settings live here, the rest is reported as absent.
+// print settings, comments, outline or hidden rows of its own: the print
+// settings live here, the rest is reported as absent.
 #pragma once
 
 #include "TCellTable.h"
@@ -61,6 +61,13 @@ public:
     void SetCellReadOnly(int col, int row, bool readOnly) override;
     std::optional<zoz::TGridColor> GridLineColor(int col, int row) const override;
     zoz::WideString PlainTextOfRichText(const zoz::WideString& text) const override;
+
+    // A created picture is empty until it is loaded; a picture of a kind the
+    // table does not know fails to load.
+    void CreatePicture(int col, int row) override;
+    void LoadPicture(int col, int row, const zoz::TGridPicture& picture) override;
+    void RemovePicture(int col, int row) override;
+    std::optional<zoz::TGridCellPicture> CellPicture(int col, int row) const override;
 
     zoz::TGridPrintSettings PrintSettings() const override { return Printing; }
     void SetPrintPortrait(bool portrait) override { Printing.Portrait = portrait; }

@@ -105,6 +105,7 @@ void TCellTable::ClearAll() {
     changed = changed || !FMerges.empty();
     FMerges.clear();
     FTallestMerge = 0;
+    changed = FPictures.Clear() || changed;
     if (changed) Changed(TTableChange::Texts | TTableChange::Shape);
 }
 
@@ -251,6 +252,7 @@ void TCellTable::InsertRows(int at, int count) {
         });
     }
     SortMerges();
+    FPictures.InsertRows(at, count);
 
     FRowCount = newCount;
     Changed(TTableChange::Shape);
@@ -279,6 +281,7 @@ void TCellTable::DeleteRows(int at, int count) {
     }
     std::erase_if(FMerges, [](const TMergedRange& m) { return m.RowSpan < 1 || m.IsSingleCell(); });
     SortMerges();
+    FPictures.DeleteRows(at, count);
 
     FRowCount = oldCount - count;
     const bool cursorMoved = ClampCursor();
@@ -305,7 +308,21 @@ void TCellTable::ReorderRows(int first, std::span<const int> sources) {
         moved = moved || source != first + i;
         FRows.Put(first + static_cast<int>(i), std::move(taken[source - first]));
     }
+    moved = FPictures.ReorderRows(first, sources) || moved;
     if (moved) Changed(TTableChange::Texts | TTableChange::Sizes | TTableChange::Appearance);
+}
+
+// --- pictures --------------------------------------------------------------
+
+void TCellTable::SetPicture(int col, int row, TCellPicture picture) {
+    const TCellPicture* old = FPictures.Find(col, row);
+    if (old != nullptr && *old == picture) return;
+    FPictures.Set(col, row, std::move(picture));
+    Changed(TTableChange::Appearance);
+}
+
+void TCellTable::RemovePicture(int col, int row) {
+    if (FPictures.Remove(col, row)) Changed(TTableChange::Appearance);
 }
 
 // --- appearance ------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "TCellPictures.h"
+
 namespace tower2pad {
 
 // A colour as 0xRRGGBB: red in bits 16-23, green in 8-15, blue in 0-7.
@@ -189,6 +191,14 @@ public:
     // SetCells for several cells of one row, ascending by column; into a row
     // without texts, away from merged ranges, they go in as one.
     void SetRowTexts(int row, std::vector<std::pair<int, std::u16string>> texts);
+    // Calls visit(col, text) for each text stored in the row, ascending by
+    // column, empty texts left out. Merged ranges play no part: a covered
+    // cell gives what is stored under it, not the base cell's text.
+    template <class F>
+    void ForEachStoredText(int row, F&& visit) const {
+        if (const TRowData* data = FRows.Find(row))
+            for (const auto& [col, text] : data->Texts) visit(col, std::u16string_view(text));
+    }
 
     int ColCount() const { return FColCount; }
     int RowCount() const { return FRowCount; }
@@ -221,7 +231,7 @@ public:
     const std::vector<TMergedRange>& Merges() const { return FMerges; }  // ordered by row, then column
 
     // Every text, hidden ones included, becomes empty and the merged ranges
-    // are removed; sizes and appearance stay.
+    // and pictures are removed; sizes and appearance stay.
     void ClearAll();
 
     // Rows [at, at + count) become new empty rows of the default height;
@@ -256,6 +266,12 @@ public:
         SetCellStyle(col, row, style);
     }
     TCellAppearance CellAppearance(int col, int row) const;
+
+    // Pictures, each at a cell; they go with their rows when rows are
+    // inserted, deleted or reordered, and ClearAll removes them.
+    const TCellPictures& Pictures() const { return FPictures; }
+    void SetPicture(int col, int row, TCellPicture picture);
+    void RemovePicture(int col, int row);
 
     // The current cell lies in the non-header part of the bounds (or on its
     // first cell when there is none); the selection is the rectangle from the
@@ -361,6 +377,7 @@ private:
     std::vector<TMergedRange> FMerges;
     int FTallestMerge = 0;  // largest RowSpan in FMerges
     TTableAppearance FAppearance;
+    TCellPictures FPictures;
     std::pair<int, int> FCurrent;  // column, row
     std::pair<int, int> FAnchor;
     TChangeHandler FOnChange;

@@ -1,5 +1,6 @@
 #include "TGridPainter.h"
 
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <vector>
@@ -66,7 +67,22 @@ void TGridPainter::PaintArea(bool bodyCols, bool bodyRows, const QRect& area) {
             PaintCell(range, FGeometry.RangeRect(range, bodyCols, bodyRows));
         }
     }
+    PaintPictures(bodyCols, bodyRows, area);
     FPainter.restore();
+}
+
+// Every picture of the table, placed as the area places its cell; a picture
+// that does not decode (a metafile, damaged data) is not drawn.
+void TGridPainter::PaintPictures(bool bodyCols, bool bodyRows, const QRect& area) {
+    for (const auto& [cell, picture] : FTable.Pictures().All()) {
+        const auto [row, col] = cell;
+        if (!FTable.InBounds(col, row) || picture.Width <= 0 || picture.Height <= 0) continue;
+        const QRect rect(FGeometry.ColX(col, bodyCols), FGeometry.RowY(row, bodyRows), picture.Width, picture.Height);
+        if (!rect.intersects(area)) continue;
+        const QImage image = QImage::fromData(picture.Data.data(), static_cast<int>(picture.Data.size()));
+        if (image.isNull()) continue;
+        FPainter.drawImage(rect, image);
+    }
 }
 
 bool TGridPainter::IsSelected(const TMergedRange& range) const {

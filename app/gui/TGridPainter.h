@@ -1,6 +1,8 @@
 // Draws a grid: header cells raised on the button face with black lines,
 // body cells with silver lines, the selection in the highlight colour, the
-// current cell with a focus frame, merged ranges as one cell.
+// current cell with a focus frame, merged ranges as one cell, and the
+// table's pictures over the cells, each from the top-left corner of its
+// cell at its own size.
 #pragma once
 
 #include <QPalette>
@@ -35,6 +37,7 @@ public:
 private:
     void PaintArea(bool bodyCols, bool bodyRows, const QRect& area);
     void PaintCell(const TMergedRange& range, const QRect& rect);
+    void PaintPictures(bool bodyCols, bool bodyRows, const QRect& area);
     bool IsSelected(const TMergedRange& range) const;
 
     QPainter& FPainter;

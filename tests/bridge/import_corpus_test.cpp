@@ -63,6 +63,24 @@ std::string WithoutCarriageReturns(const std::u16string& text) {
     return zoz::ToUtf8(out);
 }
 
+// The table columns and rows the first sheet's pictures need: up to the
+// column and row after each one's last cell.
+std::pair<int, int> PictureReach(const std::string& file) {
+    zoz::TXLSFile book;
+    book.Connect();
+    book.OpenFile(zoz::FromUtf8(file));
+    book.SetActiveSheet(1);
+    std::pair<int, int> reach{0, 0};
+    for (int32_t i = 0; i < book.GetPicturesCount(-1); ++i) {
+        zoz::TMemoryStream data;
+        zoz::TXlsImgTypes type = zoz::TXlsImgTypes::xli_Unknown;
+        zoz::TClientAnchor anchor;
+        book.GetPicture(-1, i, data, type, anchor);
+        reach = {std::max(reach.first, anchor.Col2 + 1), std::max(reach.second, anchor.Row2 + 1)};
+    }
+    return reach;
+}
+
 class CorpusImport : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { zoz::SetUserFormatSettings(zoz::InvariantFormatSettings()); }
@@ -82,8 +100,11 @@ TEST_P(CorpusImport, FirstSheetLandsInTheInputTableAsLibreOfficeShowsIt) {
 
     const int nrows = static_cast<int>(sheet["nrows"].Number);
     const int ncols = static_cast<int>(sheet["ncols"].Number);
-    EXPECT_EQ(table.RowCount(), nrows > table.FixedRows() ? nrows : InputShape().RowCount);
-    EXPECT_EQ(table.ColCount(), ncols > table.FixedCols() ? ncols : InputShape().ColCount);
+    // The sheet's used area, grown to hold every picture's last cell and one
+    // more.
+    const auto [pictureCols, pictureRows] = PictureReach(base + ".xls");
+    EXPECT_EQ(table.RowCount(), std::max(nrows > table.FixedRows() ? nrows : InputShape().RowCount, pictureRows));
+    EXPECT_EQ(table.ColCount(), std::max(ncols > table.FixedCols() ? ncols : InputShape().ColCount, pictureCols));
     EXPECT_EQ(table.FixedRows(), 3);
     EXPECT_EQ(table.FixedCols(), 2);
 
@@ -93,7 +114,10 @@ TEST_P(CorpusImport, FirstSheetLandsInTheInputTableAsLibreOfficeShowsIt) {
         const int c1 = static_cast<int>(m[2].Number), c2 = static_cast<int>(m[3].Number);
         expectedMerges.push_back({c1, r1, c2 - c1, r2 - r1});
     }
-    EXPECT_EQ(table.Merges(), expectedMerges);
+    // The sheet's merged ranges, beside the cells merged under a picture.
+    std::vector<TMergedRange> merges = table.Merges();
+    std::erase_if(merges, [&](const TMergedRange& m) { return table.Pictures().Find(m.Col, m.Row) != nullptr; });
+    EXPECT_EQ(merges, expectedMerges);
 
     const auto kinds = CellKinds(sheet);
     int compared = 0;

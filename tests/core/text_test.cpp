@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "zozUCoreMessages.h"
 
 using namespace zoz;
@@ -37,6 +40,32 @@ TEST(TextConversions, UpperCaseFollowsUnicode) {
     EXPECT_EQ(UpperCase(u"опора r1"), u"ОПОРА R1");
     EXPECT_EQ(UpperCase(u"\u00E9t\u00E9"), u"\u00C9T\u00C9");
     EXPECT_EQ(UpperCase(u"\u03B1\u03B2"), u"\u0391\u0392");
+}
+
+// Texts of every kind of character the conversions treat apart: ASCII runs,
+// two- and three-byte characters, surrogate pairs, lone surrogates.
+const std::vector<std::u16string> kMixedTexts{
+    u"", u"plain ascii 12.50", u"Опора №1", u"\u00E9t\u00E9", u"\U0001F600 pair", std::u16string(1, u'\xD800') + u"x",
+    std::u16string(1, u'\xDC00'), u"tail \xD83D", u"ΑΒΓ αβγ", u"MIXED mixed Ωω"};
+
+TEST(TextConversions, AppendingUtf8GivesTheConversionOfTheWholeAfterWhatWasThere) {
+    for (const std::u16string& a : kMixedTexts) {
+        for (const std::u16string& b : kMixedTexts) {
+            std::string out = "before";
+            AppendUtf8(out, a);
+            AppendUtf8(out, u"\t");
+            AppendUtf8(out, b);
+            EXPECT_EQ(out, "before" + ToUtf8(a + u"\t" + b));
+        }
+    }
+}
+
+TEST(TextConversions, EqualUpperCaseComparesTheUpperCasedTexts) {
+    std::vector<std::u16string> texts = kMixedTexts;
+    for (const std::u16string& t : kMixedTexts) texts.push_back(UpperCase(t));
+    for (const std::u16string& a : texts)
+        for (const std::u16string& b : texts)
+            EXPECT_EQ(EqualUpperCase(a, b), UpperCase(a) == UpperCase(b)) << ToUtf8(a) << " / " << ToUtf8(b);
 }
 
 TEST(ColumnLettersTest, SpreadsheetNaming) {

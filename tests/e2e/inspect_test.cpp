@@ -257,8 +257,12 @@ TEST(InspectCommand, WhatCannotBeDecodedIsListedWithTheEnginesMessageAndTheRestA
                                BoundSheet("Data", 0), BoundSheet("Secret", 2), BoundSheet("Chart", 0x0200),
                                NameRecord("Seven", 0, PtgInt7), NameRecord("Broken", 1, Unknown18), zoz::test::Eof()});
     const Bytes merged = Rec(0x00E5, zoz::test::W({2, 2, 2, 0, 2, 4, 4, 3, 3}));  // A3:C3, D5:D5
+    // NOTE: row, column, options, object id, the author. A5's says its
+    // author has 9 characters but holds one; C1's names no comment box.
+    const Bytes notes = Cat({Rec(0x001C, Cat({zoz::test::W({4, 0, 0, 1, 9}), Bytes{0, 'E'}})),
+                             Rec(0x001C, zoz::test::W({0, 2, 0, 2, 0, 0}))});
     const Bytes data = Cat({zoz::test::Bof(0x0010), FormulaRecord(0, 0, Cat({PtgInt7, PtgInt7, Bytes{0x03}})),
-                            FormulaRecord(1, 1, Unknown18), merged, zoz::test::Eof()});
+                            FormulaRecord(1, 1, Unknown18), merged, notes, zoz::test::Eof()});
     const Bytes secret = Cat({zoz::test::Bof(0x0010), FormulaRecord(3, 2, PtgInt7), zoz::test::Eof()});
     const Bytes chart = Cat({zoz::test::Bof(0x0020), zoz::test::Eof()});
     TScratch scratch;
@@ -286,6 +290,13 @@ TEST(InspectCommand, WhatCannotBeDecodedIsListedWithTheEnginesMessageAndTheRestA
     EXPECT_EQ(first["formulas"][1]["cell"].Text, u"B2");
     EXPECT_FALSE(first["formulas"][1].Has("formula"));
     EXPECT_EQ(Narrow(first["formulas"][1]["error"].Text), message);
+    ASSERT_EQ(first["comments"].Items.size(), 2u);
+    EXPECT_EQ(first["comments"][0]["cell"].Text, u"C1");
+    EXPECT_EQ(first["comments"][0]["author"].Text, u"");
+    EXPECT_EQ(first["comments"][0]["text"].Text, u"") << "no box, no text";
+    EXPECT_EQ(first["comments"][1]["cell"].Text, u"A5");
+    EXPECT_FALSE(first["comments"][1].Has("author"));
+    EXPECT_EQ(Narrow(first["comments"][1]["error"].Text), "Error reading record");
 
     const Value& second = sheets[1];
     EXPECT_EQ(second["name"].Text, u"Secret");
@@ -325,5 +336,6 @@ TEST(InspectCommand, PrintsIndentedUtf8WithTheKeysInTheirOrder) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : book["sheets"][0].Members) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"name", "visible", "worksheet", "rows", "cols", "merged", "formulas",
-                                              "hyperlinks", "comments", "hpagebreaks", "vpagebreaks", "condformats"}));
+                                              "hyperlinks", "comments", "pictures", "hpagebreaks", "vpagebreaks",
+                                              "condformats"}));
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -110,10 +111,10 @@ std::string Describe(const TObjectRecords::key_type& key) {
     return std::string(kKinds[key.second].Name) + " of section " + std::to_string(key.first);
 }
 
-class ObjectsSave : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(ObjectsSave, KeepsTheObjectRecordsByteForByte) {
-    const std::string base = DataPath(std::string("corpus/objects/") + GetParam());
+// Opens the workbook base + ".xls", saves it unchanged and compares the
+// object records of both; made names the kinds (keys of kKinds) the file
+// holds.
+void ExpectObjectRecordsKept(const std::string& base, const std::function<bool(const std::string&)>& made) {
     const fs::path original = base + ".xls";
     TTempFolder folder;
     const fs::path saved = folder / "saved.xls";
@@ -127,11 +128,10 @@ TEST_P(ObjectsSave, KeepsTheObjectRecordsByteForByte) {
     const TObjectRecords before = ObjectRecords(PeerWorkbookStream(original));
     const TObjectRecords after = ObjectRecords(PeerWorkbookStream(saved));
 
-    // Every kind of object the file was made with is there to compare.
-    const minijson::Value made = minijson::ReadFile(base + ".objects.json");
+    // Every kind of object the file holds is there to compare.
     for (size_t k = 0; k < std::size(kKinds); ++k) {
         bool expected = false;
-        for (const std::string& key : kKinds[k].Keys) expected = expected || made.Has(key);
+        for (const std::string& key : kKinds[k].Keys) expected = expected || made(key);
         bool found = false;
         for (const auto& [key, records] : before) found = found || key.second == k;
         EXPECT_EQ(found, expected) << kKinds[k].Name;
@@ -149,6 +149,15 @@ TEST_P(ObjectsSave, KeepsTheObjectRecordsByteForByte) {
     }
     for (const auto& [key, records] : after)
         EXPECT_TRUE(before.contains(key)) << Describe(key) << " written without being read";
+}
+
+class ObjectsSave : public ::testing::TestWithParam<const char*> {};
+
+// NAME.objects.json says what the file was made to hold.
+TEST_P(ObjectsSave, KeepsTheObjectRecordsByteForByte) {
+    const std::string base = DataPath(std::string("corpus/objects/") + GetParam());
+    const minijson::Value made = minijson::ReadFile(base + ".objects.json");
+    ExpectObjectRecordsKept(base, [&](const std::string& key) { return made.Has(key); });
 }
 
 // LibreOffice reads the same hyperlinks, at the same cells, from the copy as
@@ -171,6 +180,23 @@ TEST_P(ObjectsSave, LibreOfficeReadsTheSameHyperlinksFromTheCopy) {
 INSTANTIATE_TEST_SUITE_P(Corpus, ObjectsSave,
                          ::testing::Values("objects-libreoffice", "objects-libreoffice-gnumeric", "objects-writeexcel",
                                            "objects-writeexcel-gnumeric", "objects-writeexcel-libreoffice"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return testsupport::TestNameOf(info.param);
+                         });
+
+// POI's fuzzed workbooks whose sheet drawing does not hold together: the
+// drawing is kept as read and written back as read, its pictures and text
+// boxes with it; the picture store of the drawing group is read as usual.
+class KeptDrawingSave : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeptDrawingSave, KeepsTheDrawingRecordsByteForByte) {
+    ExpectObjectRecordsKept(DataPath(std::string("corpus/poi/") + GetParam()),
+                            [](const std::string& key) { return key == "pictures"; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Poi, KeptDrawingSave,
+                         ::testing::Values("clusterfuzz-testcase-minimized-POIHSSFFuzzer-4977868385681408",
+                                           "clusterfuzz-testcase-minimized-POIHSSFFuzzer-5436547081830400"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return testsupport::TestNameOf(info.param);
                          });

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CompoundStreams.h"
 #include "FailureOf.h"
 #include "PeerScript.h"
 #include "RecordBytes.h"
@@ -108,14 +109,7 @@ inline void LoadXls(TWorkbook& aWorkbook, const Bytes& xlsFile) {
 }
 
 // The stream "Workbook" of a compound file.
-inline Bytes WorkbookStreamOf(const Bytes& xlsFile) {
-    TMemoryStream file(xlsFile);
-    TOle2File ole(file);
-    ole.SelectStream(u"Workbook");
-    Bytes out(static_cast<size_t>(ole.Length()));
-    ole.ReadMem(out.data(), static_cast<int32_t>(out.size()));
-    return out;
-}
+inline Bytes WorkbookStreamOf(const Bytes& xlsFile) { return testsupport::StreamOf(xlsFile, u"Workbook"); }
 
 // A copy of the compound file aContainer with the workbook in place of its
 // "Workbook" stream.

@@ -10,6 +10,7 @@
 
 #include "FailureOf.h"
 #include "RecordBytes.h"
+#include "TokenBytes.h"
 #include "zozUCoreMessages.h"
 #include "zozUXlsFormula.h"
 #include "zozUXlsFormulaText.h"
@@ -20,17 +21,8 @@ namespace {
 
 using testsupport::FailureOf;
 
-constexpr uint16_t kRel = 0xC000;
+using namespace tokens;
 
-Bytes B(std::initializer_list<uint8_t> bytes) { return Bytes(bytes); }
-Bytes Ref(uint16_t row, uint16_t colField, uint8_t id = 0x24) { return Cat({B({id}), W({row, colField})}); }
-Bytes Ref3d(uint16_t externSheet, uint16_t row, uint16_t colField) {
-    return Cat({B({0x3A}), W({externSheet, row, colField})});
-}
-Bytes Area3d(uint16_t externSheet, uint16_t r1, uint16_t r2, uint16_t c1, uint16_t c2) {
-    return Cat({B({0x3B}), W({externSheet, r1, r2, c1, c2})});
-}
-Bytes Exp(uint16_t row, uint16_t col) { return Cat({B({0x01}), W({row, col})}); }
 const Bytes kMemArea = B({0x26, 0, 0, 0, 0, 0, 0});
 
 // FORMULA data: row, column, XF 15, a cached 7, options, 4 reserved bytes,

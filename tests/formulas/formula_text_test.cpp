@@ -12,6 +12,7 @@
 
 #include "FailureOf.h"
 #include "RecordBytes.h"
+#include "TokenBytes.h"
 #include "UserSettingsScope.h"
 #include "zozUCoreMessages.h"
 #include "zozUFormulaStack.h"
@@ -27,44 +28,8 @@ using testsupport::FailureOf;
 
 // ---- Tokens, byte by byte ----
 
-Bytes B(std::initializer_list<uint8_t> bytes) { return Bytes(bytes); }
+using namespace tokens;
 
-// Column fields: the column, and the bits that make the column and the row relative.
-constexpr uint16_t kColRel = 0x4000;
-constexpr uint16_t kRowRel = 0x8000;
-constexpr uint16_t kBothRel = kColRel | kRowRel;
-
-Bytes Ref(uint16_t row, uint16_t colField, uint8_t id = 0x24) { return Cat({B({id}), W({row, colField})}); }
-Bytes Area(uint16_t r1, uint16_t r2, uint16_t c1, uint16_t c2, uint8_t id = 0x25) {
-    return Cat({B({id}), W({r1, r2, c1, c2})});
-}
-Bytes Ref3d(uint16_t sheet, uint16_t row, uint16_t colField, uint8_t id = 0x3A) {
-    return Cat({B({id}), W({sheet, row, colField})});
-}
-Bytes Area3d(uint16_t sheet, uint16_t r1, uint16_t r2, uint16_t c1, uint16_t c2, uint8_t id = 0x3B) {
-    return Cat({B({id}), W({sheet, r1, r2, c1, c2})});
-}
-Bytes Int(uint16_t v) { return Cat({B({0x1E}), W({v})}); }
-Bytes Num(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return Cat({B({0x1F}), D(static_cast<uint32_t>(bits)), D(static_cast<uint32_t>(bits >> 32))});
-}
-Bytes Double(double v) {
-    const Bytes token = Num(v);
-    return Bytes(token.begin() + 1, token.end());
-}
-// ptgStr with 8-bit characters.
-Bytes Str(const std::string& s) {
-    return Cat({B({0x17, static_cast<uint8_t>(s.size()), 0}), Bytes(s.begin(), s.end())});
-}
-Bytes Func(uint16_t id, uint8_t token = 0x21) { return Cat({B({token}), W({id})}); }
-Bytes FuncVar(uint8_t count, uint16_t id, uint8_t token = 0x22) { return Cat({B({token, count}), W({id})}); }
-// ptgAttr with the spaces flag: kind, count.
-Bytes Spaces(uint8_t kind, uint8_t count) { return B({0x19, 0x40, kind, count}); }
-Bytes Attr(uint8_t flags, uint16_t data) { return Cat({B({0x19, flags}), W({data})}); }
-Bytes Name(uint16_t index) { return Cat({B({0x23}), W({index, 0})}); }
-Bytes NameX(uint16_t sheet, uint16_t index) { return Cat({B({0x39}), W({sheet, index, 0})}); }
 // ptgArray; its constant goes to the extra data.
 Bytes ArrayToken() { return B({0x20, 0, 0, 0, 0, 0, 0, 0}); }
 Bytes ArrayHead(uint8_t lastCol, uint16_t lastRow) { return Cat({B({lastCol}), W({lastRow})}); }
@@ -92,7 +57,7 @@ Bytes TableData(uint16_t options, uint16_t row1, uint16_t col1, uint16_t row2, u
 // names, three sheet references and the names of a second workbook.
 class TTestContext final : public TFormulaContext {
 public:
-    Bytes Array = ArrayData(Cat({Area(0, 2, kBothRel, kBothRel), Area(0, 2, kBothRel | 1, kBothRel | 1), B({0x05})}));
+    Bytes Array = ArrayData(Cat({Area(0, 2, kRel, kRel), Area(0, 2, kRel | 1, kRel | 1), B({0x05})}));
     Bytes TwoInputs = TableData(0x0008, 0, 0, 1, 1);
     Bytes OneInput = TableData(0x0000, 2, 2, 0, 0);
 
@@ -153,19 +118,19 @@ void ExpectTexts(const std::vector<TTextCase>& cases) {
 
 TEST(FormulaText, ReferencesShowDollarsWhereTheyAreAbsolute) {
     ExpectTexts({
-        {"relative A1 plus absolute B2", Cat({Ref(0, kBothRel), Ref(1, 1), B({kAdd})}), {}, "=A1+$B$2"},
+        {"relative A1 plus absolute B2", Cat({Ref(0, kRel), Ref(1, 1), B({kAdd})}), {}, "=A1+$B$2"},
         {"mixed", Cat({Ref(4, kColRel | 27), Ref(9, kRowRel | 255), B({kAdd})}), {}, "=AB$5+$IV10"},
-        {"area", Area(0, 19, kBothRel, kBothRel | 1), {}, "=A1:B20"},
+        {"area", Area(0, 19, kRel, kRel | 1), {}, "=A1:B20"},
         {"absolute whole column", Area(0, 65535, 2, 2), {}, "=$C:$C"},
-        {"relative whole columns", Area(0, 65535, kBothRel, kBothRel | 1), {}, "=A:B"},
-        {"value and array classes", Cat({Ref(0, kBothRel, 0x44), Ref(0, kBothRel, 0x64), B({kAdd})}), {}, "=A1+A1"},
-        {"ptgRefN from its raw fields", Ref(0xFFFF, kBothRel | 0xFF, 0x2C), {}, "=IV65536"},
-        {"ptgAreaN from its raw fields", Area(1, 65535, kBothRel, 3, 0x4D), {}, "=A2:$D$65536"},
-        {"ptgAreaN whole columns", Area(0, 65535, kBothRel | 3, kBothRel | 3, 0x2D), {}, "=D:D"},
+        {"relative whole columns", Area(0, 65535, kRel, kRel | 1), {}, "=A:B"},
+        {"value and array classes", Cat({Ref(0, kRel, 0x44), Ref(0, kRel, 0x64), B({kAdd})}), {}, "=A1+A1"},
+        {"ptgRefN from its raw fields", Ref(0xFFFF, kRel | 0xFF, 0x2C), {}, "=IV65536"},
+        {"ptgAreaN from its raw fields", Area(1, 65535, kRel, 3, 0x4D), {}, "=A2:$D$65536"},
+        {"ptgAreaN whole columns", Area(0, 65535, kRel | 3, kRel | 3, 0x2D), {}, "=D:D"},
         {"3-D reference", Ref3d(1, 1, 1), {}, "='Sheet2:Sheet3'!$B$2"},
-        {"3-D reference of another workbook", Ref3d(2, 0, kBothRel, 0x5A), {}, "='C:\\Data\\[Book1.xls]Sheet1'!A1"},
+        {"3-D reference of another workbook", Ref3d(2, 0, kRel, 0x5A), {}, "='C:\\Data\\[Book1.xls]Sheet1'!A1"},
         {"3-D area keeps the cell form", Area3d(0, 0, 65535, 0, 0), {}, "='Sheet1'!$A$1:$A$65536"},
-        {"3-D reference without prefix", Ref3d(3, 2, kBothRel | 2), {}, "=C3"},
+        {"3-D reference without prefix", Ref3d(3, 2, kRel | 2), {}, "=C3"},
         {"#REF! forms", Cat({Ref(0, 0, 0x2A), Area(0, 1, 0, 1, 0x4B), B({kAdd}), Ref3d(0, 0, 0, 0x3C), B({kAdd}),
                              Area3d(0, 0, 1, 0, 1, 0x7D), B({kAdd})}),
          {}, "=#REF!+#REF!+#REF!+#REF!"},
@@ -185,8 +150,8 @@ TEST(FormulaText, OperatorsJoinTheirOperandsWithoutPrecedence) {
     }
     ExpectTexts({
         {"unary plus", Cat({Int(1), B({0x12})}), {}, "=+1"},
-        {"unary minus", Cat({Ref(0, kBothRel), B({0x13})}), {}, "=-A1"},
-        {"percent", Cat({Ref(1, kBothRel), B({0x14})}), {}, "=A2%"},
+        {"unary minus", Cat({Ref(0, kRel), B({0x13})}), {}, "=-A1"},
+        {"percent", Cat({Ref(1, kRel), B({0x14})}), {}, "=A2%"},
         {"parenthesis", Cat({Int(1), B({kParen})}), {}, "=(1)"},
         // (1+2)*3 and 1+2*3 differ only by where ptgParen stands.
         {"no precedence", Cat({Int(1), Int(2), B({kAdd}), Int(3), B({0x05})}), {}, "=1+2*3"},
@@ -252,10 +217,10 @@ TEST(FormulaText, FunctionsTakeTheirArgumentsInWrittenOrder) {
         {"TODAY without arguments", FuncVar(0, 221), {}, "=TODAY()"},
         {"fixed count from the table", Cat({Num(1.5), Int(0), Func(27)}), {}, "=ROUND(1.5,0)"},
         {"fixed, none", Func(19, 0x41), {}, "=PI()"},
-        {"variable count", Cat({Area(0, 19, kBothRel, kBothRel), Area(0, 19, kBothRel | 1, kBothRel | 1),
+        {"variable count", Cat({Area(0, 19, kRel, kRel), Area(0, 19, kRel | 1, kRel | 1),
                                 FuncVar(2, 4, 0x42)}),
          {}, "=SUM(A1:A20,B1:B20)"},
-        {"missing argument", Cat({Ref(0, kBothRel), B({0x16}), Int(1), FuncVar(3, 1)}), {}, "=IF(A1,,1)"},
+        {"missing argument", Cat({Ref(0, kRel), B({0x16}), Int(1), FuncVar(3, 1)}), {}, "=IF(A1,,1)"},
         {"count in the low 7 bits", Cat({Int(1), Int(2), FuncVar(0x82, 7)}), {}, "=MAX(1,2)"},
         {"no function at the id", Func(53), {}, "=NotAFunction53()"},
         {"by name, from an extra first operand", Cat({NameX(0, 2), Int(1), Int(2), FuncVar(3, 255)}), {},
@@ -266,12 +231,12 @@ TEST(FormulaText, FunctionsTakeTheirArgumentsInWrittenOrder) {
 
 TEST(FormulaText, AttributesSumSkipChooseTablesAndLeaveTheRest) {
     ExpectTexts({
-        {"sum of one argument", Cat({Area(0, 2, kBothRel, kBothRel), Attr(0x10, 0)}), {}, "=SUM(A1:A3)"},
+        {"sum of one argument", Cat({Area(0, 2, kRel, kRel), Attr(0x10, 0)}), {}, "=SUM(A1:A3)"},
         {"choose with its offset table",
          Cat({Int(1), Attr(0x04, 2), W({8, 15, 22}), Int(2), Attr(0x08, 10), Int(3), Attr(0x08, 3), FuncVar(3, 100)}),
          {}, "=CHOOSE(1,2,3)"},
         {"volatile", Cat({Attr(0x01, 0), FuncVar(0, 74)}), {}, "=NOW()"},
-        {"if and skip", Cat({Ref(0, kBothRel), Attr(0x02, 7), Int(1), Attr(0x08, 3), Int(2), Attr(0x08, 3),
+        {"if and skip", Cat({Ref(0, kRel), Attr(0x02, 7), Int(1), Attr(0x08, 3), Int(2), Attr(0x08, 3),
                              FuncVar(3, 1)}),
          {}, "=IF(A1,1,2)"},
         {"choose wins over sum", Cat({Int(5), Attr(0x14, 0), W({0})}), {}, "=5"},
@@ -311,14 +276,14 @@ TEST(FormulaText, MemoryTokensAreSkippedWithTheirExtraData) {
     const Bytes memArea = Cat({B({0x26}), D(0), W({5})});
     const Bytes memAreaExtra = Cat({W({2}), Bytes(16, 0xEE)});
     ExpectTexts({
-        {"memory area before an array constant", Cat({memArea, Ref(0, kBothRel), ArrayToken(), B({kAdd})}),
+        {"memory area before an array constant", Cat({memArea, Ref(0, kRel), ArrayToken(), B({kAdd})}),
          Cat({memAreaExtra, ArrayHead(0, 0), NumItem(7)}), "=A1+{7}"},
-        {"relative memory area", Cat({B({0x4E}), D(0), W({5}), Ref(0, kBothRel), ArrayToken(), B({kAdd})}),
+        {"relative memory area", Cat({B({0x4E}), D(0), W({5}), Ref(0, kRel), ArrayToken(), B({kAdd})}),
          Cat({W({0}), ArrayHead(0, 0), NumItem(8)}), "=A1+{8}"},
         {"memory error", Cat({B({0x27}), D(0), W({5}), Ref(0, 0)}), {}, "=$A$1"},
         {"no memory", Cat({B({0x48}), D(0), W({5}), Ref(0, 0)}), {}, "=$A$1"},
         {"relative no memory", Cat({B({0x2F}), D(0), W({5}), Ref(0, 0)}), {}, "=$A$1"},
-        {"memory function", Cat({B({0x29}), W({5}), Ref(0, kBothRel)}), {}, "=A1"},
+        {"memory function", Cat({B({0x29}), W({5}), Ref(0, kRel)}), {}, "=A1"},
     });
 }
 
@@ -354,7 +319,7 @@ TEST(FormulaText, ArrayFormulasAndTablesShowInBracesWithoutTheirOwnStart) {
 
 TEST(FormulaText, ArrayFormulasKeepTheirExtraData) {
     TTestContext context;
-    context.Array = ArrayData(Cat({Ref(0, kBothRel), ArrayToken(), B({0x05})}), Cat({ArrayHead(1, 0), NumItem(2),
+    context.Array = ArrayData(Cat({Ref(0, kRel), ArrayToken(), B({0x05})}), Cat({ArrayHead(1, 0), NumItem(2),
                                                                                       NumItem(3)}));
     const Bytes data = Cat({W({5}), B({0x01}), W({1, 2})});
     EXPECT_EQ(ToUtf8(FormulaTokensToText(data, 2, context)), "{=A1*{2,3}}");
@@ -479,7 +444,7 @@ struct TCellsWithFormulas {
         Cells.AddCell(FormulaAt(1, 1, Cat({Int(1), Int(2), B({kAdd})})), 1);
         auto array = FormulaAt(1, 2, Cat({B({0x01}), W({1, 2})}));
         array->SetArrayRecord(std::make_unique<TArrayRecord>(
-            TArrayRecord::kId, TRecordData(ArrayData(Cat({Ref(0, kBothRel), Int(2), B({0x05})})))));
+            TArrayRecord::kId, TRecordData(ArrayData(Cat({Ref(0, kRel), Int(2), B({0x05})})))));
         Cells.AddCell(std::move(array), 1);
         Cells.AddCell(FormulaAt(2, 2, Cat({B({0x01}), W({1, 2})})), 2);
         auto table = FormulaAt(3, 3, Cat({B({0x02}), W({3, 3})}));
@@ -510,7 +475,7 @@ TEST(CellListFormulas, GetFormulaDecodesFormulaCellsOnly) {
 TEST(CellListFormulas, ArrayAndTableRecordsAreFoundAtTheirFormula) {
     TCellsWithFormulas sheet;
     const TCellList& cells = sheet.Cells.CellList();
-    EXPECT_EQ(cells.ArrayFormula(1, 2).size(), ArrayData(Cat({Ref(0, kBothRel), Int(2), B({0x05})})).size());
+    EXPECT_EQ(cells.ArrayFormula(1, 2).size(), ArrayData(Cat({Ref(0, kRel), Int(2), B({0x05})})).size());
     EXPECT_EQ(cells.TableFormula(3, 3).size(), TableData(0x0008, 0, 0, 1, 1).size());
     EXPECT_EQ(FailureOf([&] { cells.ArrayFormula(1, 1); }),
               "Formula at Row 1, column 1 is not supported. Token Id: 0x 1");

@@ -16,6 +16,7 @@
 
 #include "FailureOf.h"
 #include "RecordBytes.h"
+#include "TokenBytes.h"
 #include "zozUCoreMessages.h"
 #include "zozUXlsFormulaParser.h"
 #include "zozUXlsFormulaText.h"
@@ -27,12 +28,16 @@ using testsupport::FailureOf;
 
 // ---- Tokens, byte by byte ----
 
-Bytes B(std::initializer_list<uint8_t> bytes) { return Bytes(bytes); }
-
-// Column fields: the column, and the bits of a relative column and row.
-constexpr uint16_t kColRel = 0x4000;
-constexpr uint16_t kRowRel = 0x8000;
-constexpr uint16_t kRel = kColRel | kRowRel;
+using tokens::B;
+using tokens::Bool;
+using tokens::Err;
+using tokens::Int;
+using tokens::kColRel;
+using tokens::kRel;
+using tokens::kRowRel;
+using tokens::Num;
+using tokens::Spaces;
+using tokens::Str;
 
 // Reference-class ids; + 0x20 is the value class, + 0x40 the array class.
 constexpr uint8_t kRefR = 0x24, kAreaR = 0x25, kRef3dR = 0x3A, kArea3dR = 0x3B;
@@ -53,23 +58,8 @@ Bytes Ref3d(uint16_t sheet, uint16_t row, uint16_t col, uint8_t id = kRef3dV) {
 Bytes Area3d(uint16_t sheet, uint16_t r1, uint16_t r2, uint16_t c1, uint16_t c2, uint8_t id = kArea3dV) {
     return Cat({B({id}), W({sheet, r1, r2, c1, c2})});
 }
-Bytes Int(uint16_t v) { return Cat({B({0x1E}), W({v})}); }
-Bytes Num(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return Cat({B({0x1F}), D(static_cast<uint32_t>(bits)), D(static_cast<uint32_t>(bits >> 32))});
-}
-// ptgStr with 8-bit characters.
-Bytes Str(const std::string& s) {
-    return Cat({B({0x17, static_cast<uint8_t>(s.size()), 0}), Bytes(s.begin(), s.end())});
-}
-Bytes Bool(uint8_t v) { return B({0x1D, v}); }
-Bytes Err(uint8_t code) { return B({0x1C, code}); }
 Bytes Func(uint16_t id, uint8_t token = kFuncV) { return Cat({B({token}), W({id})}); }
 Bytes FuncVar(uint8_t count, uint16_t id, uint8_t token = kFuncVarV) { return Cat({B({token, count}), W({id})}); }
-// ptgAttr with the spaces flag: kind (0 before a token, 2 before "(", 4
-// before ")") and count.
-Bytes Sp(uint8_t kind, uint8_t count) { return B({0x19, 0x40, kind, count}); }
 
 std::string Hex(const Bytes& bytes) {
     std::ostringstream out;
@@ -206,8 +196,8 @@ TEST(FormulaParser, SignsApplyFromTheOperandOutwards) {
         {"the sign written last comes first", u"=-+A1", Cat({Ref(0, kRel), B({kUplus, kUminus})})},
         {"a sign binds closer than a power", u"=-2^2", Cat({Int(2), B({kUminus}), Int(2), B({kPower})})},
         {"after an operator", u"=1--1", Cat({Int(1), Int(1), B({kUminus, kSub})})},
-        {"blank after the sign", u"=- 1", Cat({Sp(0, 1), Int(1), B({kUminus})})},
-        {"blank before the sign", u"= -A1", Cat({Ref(0, kRel), Sp(0, 1), B({kUminus})})},
+        {"blank after the sign", u"=- 1", Cat({Spaces(0, 1), Int(1), B({kUminus})})},
+        {"blank before the sign", u"= -A1", Cat({Ref(0, kRel), Spaces(0, 1), B({kUminus})})},
         {"in an argument", u"=ABS(-1)", Cat({Int(1), B({kUminus}), Func(24)})},
     });
 }
@@ -217,7 +207,7 @@ TEST(FormulaParser, PercentFollowsItsOperand) {
         {"a reference", u"=A2%", Cat({Ref(1, kRel), B({kPercent})})},
         {"twice", u"=50%%", Cat({Int(50), B({kPercent, kPercent})})},
         {"after a sign", u"=-A1%", Cat({Ref(0, kRel), B({kUminus, kPercent})})},
-        {"blank before it", u"=A1 %", Cat({Ref(0, kRel), Sp(0, 1), B({kPercent})})},
+        {"blank before it", u"=A1 %", Cat({Ref(0, kRel), Spaces(0, 1), B({kPercent})})},
         {"before a sum", u"=1+A1%", Cat({Int(1), Ref(0, kRel), B({kPercent, kAdd})})},
     });
 }
@@ -235,7 +225,7 @@ TEST(FormulaParser, CommasAreUnionsOutsideArgumentListsOnly) {
         {"range of an area and a cell", u"=A1:B2:C3",
          Cat({Area(0, 1, kRel, kRel | 1, kAreaR), Ref(2, kRel | 2, kRefR), B({kRange})})},
         {"blank before the range operator", u"=A1 :B1",
-         Cat({Ref(0, kRel, kRefR), Ref(0, kRel | 1, kRefR), Sp(0, 1), B({kRange})})},
+         Cat({Ref(0, kRel, kRefR), Ref(0, kRel | 1, kRefR), Spaces(0, 1), B({kRange})})},
         {"an area in parentheses", u"=(A1:B2)", Cat({Area(0, 1, kRel, kRel | 1), B({kParen})})},
     });
 }
@@ -244,25 +234,25 @@ TEST(FormulaParser, CommasAreUnionsOutsideArgumentListsOnly) {
 
 TEST(FormulaParser, BlanksBecomeSpaceAttributesBeforeTheirTokens) {
     ExpectParses({
-        {"before the first operand", u"=  1", Cat({Sp(0, 2), Int(1)})},
-        {"before an operator", u"=1 +2", Cat({Int(1), Int(2), Sp(0, 1), B({kAdd})})},
-        {"after an operator", u"=1+ 2", Cat({Int(1), Sp(0, 1), Int(2), B({kAdd})})},
-        {"before an opening parenthesis", u"= (1)", Cat({Int(1), Sp(2, 1), B({kParen})})},
-        {"before a closing parenthesis", u"=(1 )", Cat({Int(1), Sp(4, 1), B({kParen})})},
-        {"inside an opening parenthesis", u"=( 1)", Cat({Sp(0, 1), Int(1), B({kParen})})},
-        {"both sides", u"= ( 1 )", Cat({Sp(0, 1), Int(1), Sp(4, 1), Sp(2, 1), B({kParen})})},
+        {"before the first operand", u"=  1", Cat({Spaces(0, 2), Int(1)})},
+        {"before an operator", u"=1 +2", Cat({Int(1), Int(2), Spaces(0, 1), B({kAdd})})},
+        {"after an operator", u"=1+ 2", Cat({Int(1), Spaces(0, 1), Int(2), B({kAdd})})},
+        {"before an opening parenthesis", u"= (1)", Cat({Int(1), Spaces(2, 1), B({kParen})})},
+        {"before a closing parenthesis", u"=(1 )", Cat({Int(1), Spaces(4, 1), B({kParen})})},
+        {"inside an opening parenthesis", u"=( 1)", Cat({Spaces(0, 1), Int(1), B({kParen})})},
+        {"both sides", u"= ( 1 )", Cat({Spaces(0, 1), Int(1), Spaces(4, 1), Spaces(2, 1), B({kParen})})},
         {"before a missing argument", u"=IF(A1, ,2)",
-         Cat({Ref(0, kRel), Sp(0, 1), B({kMissArg}), Int(2), FuncVar(3, 1)})},
+         Cat({Ref(0, kRel), Spaces(0, 1), B({kMissArg}), Int(2), FuncVar(3, 1)})},
         // A function's text has no place for blanks before its ")" or a ",".
-        {"before a function's closing parenthesis", u"=SUM(1 )", Cat({Int(1), Sp(4, 1), FuncVar(1, 4)}), u"=SUM(1)"},
-        {"in an empty argument list", u"=NOW( )", Cat({Sp(4, 1), Func(74)}), u"=NOW()"},
+        {"before a function's closing parenthesis", u"=SUM(1 )", Cat({Int(1), Spaces(4, 1), FuncVar(1, 4)}), u"=SUM(1)"},
+        {"in an empty argument list", u"=NOW( )", Cat({Spaces(4, 1), Func(74)}), u"=NOW()"},
         {"before a comma", u"=SUM(1 ,2)", Cat({Int(1), Int(2), FuncVar(2, 4)}), u"=SUM(1,2)"},
     });
 }
 
 TEST(FormulaParser, MoreThan255BlanksCountAs255) {
     TTestSheets sheets;
-    EXPECT_EQ(Hex(Tokens(u"=" + WideString(300, u' ') + u"1", sheets)), Hex(Cat({Sp(0, 255), Int(1)})));
+    EXPECT_EQ(Hex(Tokens(u"=" + WideString(300, u' ') + u"1", sheets)), Hex(Cat({Spaces(0, 255), Int(1)})));
 }
 
 // ---- References ----
@@ -310,7 +300,7 @@ TEST(FormulaParser, NamesForceEveryReferenceOntoTheirSheetWithoutRelativeBits) {
              u"='Sheet1'!$A$1:$C$10"},
             {"relative bits of another sheet stay", u"=Sheet1!A1", Ref3d(2, 0, kRel, kRef3dR), u"='Sheet1'!A1"},
             {"print titles", u"=$A$1:$IV$3, $A$1:$A$65536",
-             Cat({Area3d(0, 0, 2, 0, 255, kArea3dR), Sp(0, 1), Area3d(0, 0, 65535, 0, 0, kArea3dR), B({kUnion})}),
+             Cat({Area3d(0, 0, 2, 0, 255, kArea3dR), Spaces(0, 1), Area3d(0, 0, 65535, 0, 0, kArea3dR), B({kUnion})}),
              u"='Sheet2'!$A$1:$IV$3, 'Sheet2'!$A$1:$A$65536"},
             {"in a function", u"=SUM(A1)", Cat({Ref3d(0, 0, 0, kRef3dR), FuncVar(1, 4)}), u"=SUM('Sheet2'!$A$1)"},
         },

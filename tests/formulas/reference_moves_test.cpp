@@ -13,6 +13,7 @@
 
 #include "FailureOf.h"
 #include "RecordBytes.h"
+#include "TokenBytes.h"
 #include "zozUCoreMessages.h"
 #include "zozUXlsFormulaText.h"
 #include "zozUXlsNames.h"
@@ -25,36 +26,16 @@ using testsupport::FailureOf;
 
 // ---- Tokens ----
 
-constexpr uint16_t kColRel = 0x4000;
-constexpr uint16_t kRowRel = 0x8000;
-constexpr uint16_t kRel = kColRel | kRowRel;
+using namespace tokens;
+
 constexpr uint16_t kLastRow = 65535;
 
 Bytes B(std::initializer_list<uint8_t> bytes) { return Bytes(bytes); }
 // ptgRef (row, column field) in the class of id.
-Bytes Ref(uint16_t row, uint16_t colField, uint8_t id = 0x24) { return Cat({B({id}), W({row, colField})}); }
-Bytes Area(uint16_t r1, uint16_t r2, uint16_t c1, uint16_t c2, uint8_t id = 0x25) {
-    return Cat({B({id}), W({r1, r2, c1, c2})});
-}
-Bytes Ref3d(uint16_t externSheet, uint16_t row, uint16_t colField, uint8_t id = 0x3A) {
-    return Cat({B({id}), W({externSheet, row, colField})});
-}
-Bytes Area3d(uint16_t externSheet, uint16_t r1, uint16_t r2, uint16_t c1, uint16_t c2, uint8_t id = 0x3B) {
-    return Cat({B({id}), W({externSheet, r1, r2, c1, c2})});
-}
-Bytes Exp(uint16_t row, uint16_t col, uint8_t id = 0x01) { return Cat({B({id}), W({row, col})}); }
-Bytes Name(uint16_t index) { return Cat({B({0x23}), W({index, 0})}); }
-Bytes NameX(uint16_t externSheet, uint16_t index) { return Cat({B({0x39}), W({externSheet, index, 0})}); }
-Bytes Str(const std::string& s) {
-    return Cat({B({0x17, static_cast<uint8_t>(s.size()), 0}), Bytes(s.begin(), s.end())});
-}
 // ptgAttr choose with its table of offsets.
 Bytes Choose(std::initializer_list<uint16_t> offsets) {
     return Cat({B({0x19, 0x04}), W({static_cast<uint16_t>(offsets.size() - 1)}), W(offsets)});
 }
-Bytes Func(uint16_t id, uint8_t token = 0x21) { return Cat({B({token}), W({id})}); }
-Bytes FuncVar(uint8_t count, uint16_t id, uint8_t token = 0x22) { return Cat({B({token, count}), W({id})}); }
-Bytes Int(uint16_t v) { return Cat({B({0x1E}), W({v})}); }
 const Bytes kAdd = B({0x03});
 
 // ---- The workbook the formulas are read in ----

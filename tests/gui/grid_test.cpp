@@ -1,4 +1,5 @@
 // The table control: drawing, selecting, editing and scrolling.
+#include <QBuffer>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
@@ -169,6 +170,33 @@ TEST_F(GridTest, MergedRangesAreDrawnAsOneCell) {
     EXPECT_EQ(picture.pixelColor(191, 100), QColor(Qt::white));
     EXPECT_EQ(picture.pixelColor(250, 109), QColor(Qt::white));
     EXPECT_EQ(picture.pixelColor(319, 100), QColor(0xC0, 0xC0, 0xC0));
+}
+
+// A picture is drawn from the top-left corner of its cell, stretched to
+// the size it is shown at, over the grid lines of the cells it covers; data
+// that does not decode draws nothing.
+TEST_F(GridTest, PicturesAreDrawnOverTheCellsAtTheirShownSize) {
+    QImage red(2, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    TCellTable& t = grid->Table();
+    t.SetPicture(4, 5, {TPictureKind::Png, std::vector<std::uint8_t>(png.begin(), png.end()), 100, 30});
+    t.SetPicture(4, 8, {TPictureKind::Png, {1, 2, 3}, 100, 30});
+    QApplication::processEvents();
+    const QImage picture = Picture();
+    const QRect cell = grid->CellRect(4, 5);
+    EXPECT_EQ(picture.pixelColor(cell.topLeft()), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(cell.left() + 99, cell.top() + 29), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(cell.right(), cell.top() + 10), QColor(Qt::red)) << "over the grid line";
+    EXPECT_EQ(picture.pixelColor(cell.left() + 101, cell.top() + 10), QColor(Qt::white));
+    EXPECT_EQ(picture.pixelColor(cell.left() + 10, cell.top() + 31), QColor(Qt::white));
+    EXPECT_EQ(PixelIn(picture, 4, 8), QColor(Qt::white)) << "nothing for data that does not decode";
+    t.RemovePicture(4, 5);
+    QApplication::processEvents();
+    EXPECT_EQ(Picture().pixelColor(cell.topLeft() + QPoint(10, 10)), QColor(Qt::white));
 }
 
 TEST_F(GridTest, AFullSheetScrollsWithItsHeaderRowsAndColumnsInPlace) {

@@ -1,6 +1,7 @@
 // The window with the real workbook bridges: a reactions file loaded through
 // the Load command, converted, cleaned with the three Remove presets, saved
-// through the Save command and read back; a workbook with pictures loaded.
+// through the Save command and read back; a workbook with pictures loaded
+// with its pictures.
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
@@ -138,7 +139,7 @@ TEST_F(RealWorkbookTest, LoadConvertCleanAndSaveAReactionsFile) {
     EXPECT_EQ(after.readAll(), before);
 }
 
-TEST_F(RealWorkbookTest, AWorkbookWithPicturesLoadsItsCells) {
+TEST_F(RealWorkbookTest, AWorkbookWithPicturesLoadsItsCellsAndPictures) {
     // Two pictures, comments, hyperlinks, page breaks and conditional
     // formats beside 30 rows of numbers in A1:C30.
     dialogs.FileAnswers = {QStringLiteral(TEST_DATA_DIR "/corpus/objects/objects-libreoffice.xls")};
@@ -147,4 +148,19 @@ TEST_F(RealWorkbookTest, AWorkbookWithPicturesLoadsItsCells) {
     EXPECT_EQ(Input().RowCount(), 30);
     EXPECT_EQ(Input().Cells(0, 0), u"-10");
     EXPECT_EQ(Input().Cells(2, 29), u"57");
+    // The PNG from E3 and the JPEG from G13, at the size of their anchors.
+    ASSERT_EQ(Input().Pictures().All().size(), 2u);
+    const TCellPicture* png = Input().Pictures().Find(4, 2);
+    const TCellPicture* jpeg = Input().Pictures().Find(6, 12);
+    ASSERT_NE(png, nullptr);
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(png->Kind, TPictureKind::Png);
+    EXPECT_EQ(jpeg->Kind, TPictureKind::Jpeg);
+    QFile file(QStringLiteral(TEST_DATA_DIR "/corpus/objects/picture.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(png->Data, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(png->Width, 71);
+    EXPECT_EQ(png->Height, 51);
+    EXPECT_GE(Input().ColCount(), 9) << "grown to hold the pictures";
 }

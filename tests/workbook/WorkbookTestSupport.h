@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "CompoundStreams.h"
 #include "MiniJson.h"
 #include "RecordBytes.h"
 #include "TestFiles.h"
@@ -83,14 +84,7 @@ inline std::string CorpusName(const ::testing::TestParamInfo<TCorpusFile>& info)
 // ---- Workbooks ----
 
 // The stream "Workbook" of a compound file.
-inline Bytes WorkbookStream(const Bytes& xlsFile) {
-    TMemoryStream file(xlsFile);
-    TOle2File ole(file);
-    ole.SelectStream(u"Workbook");
-    Bytes out(static_cast<size_t>(ole.Length()));
-    ole.ReadMem(out.data(), static_cast<int32_t>(out.size()));
-    return out;
-}
+inline Bytes WorkbookStream(const Bytes& xlsFile) { return testsupport::StreamOf(xlsFile, u"Workbook"); }
 
 // Loads a workbook stream from an image of it in memory, as files are loaded.
 inline void LoadStream(TWorkbook& aWorkbook, const Bytes& aStream) {

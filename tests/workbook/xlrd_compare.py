@@ -2,7 +2,7 @@
 fixture written from another reading of the same data: the date mode, and
 per sheet its name, visibility, size, merged ranges, column widths, row
 heights and every non-empty cell as [row, col, type, value, XF index,
-number-format string].
+number-format string]; between two workbooks also the font of every cell.
 
 Usage: xlrd_compare.py FILE FIXTURE.json [--rows-added-height N]
        xlrd_compare.py FILE ORIGINAL.xls [--rows-added-height N]
@@ -32,6 +32,13 @@ TYPES = {
 }
 
 
+def font_of(book, xf):
+    """The font of an XF as [name, height, weight, italic, underline,
+    colour index, struck out, escapement]."""
+    f = book.font_list[book.xf_list[xf].font_index]
+    return [f.name, f.height, f.weight, f.italic, f.underline_type, f.colour_index, f.struck_out, f.escapement]
+
+
 def read_book(path, formatting=True):
     """xlrd's reading of a workbook; without formatting only what xlrd reads
     with formatting_info off: no XF indexes, formats, widths or heights."""
@@ -39,16 +46,21 @@ def read_book(path, formatting=True):
     sheets = []
     for sheet in book.sheets():
         cells = []
+        fonts = {}
         for r in range(sheet.nrows):
-            for c in range(sheet.ncols):
-                cell = sheet.cell(r, c)
-                if cell.ctype == xlrd.XL_CELL_EMPTY:
+            types = sheet.row_types(r)
+            if not any(types):  # XL_CELL_EMPTY is 0: a row of empty cells
+                continue
+            for c, ctype in enumerate(types):
+                if ctype == xlrd.XL_CELL_EMPTY:
                     continue
+                cell = sheet.cell(r, c)
                 value = "nan" if isinstance(cell.value, float) and math.isnan(cell.value) else cell.value
                 xf, fmt = None, None
                 if formatting:
                     xf = cell.xf_index
                     fmt = book.format_map[book.xf_list[xf].format_key].format_str
+                    fonts["%d,%d" % (r, c)] = font_of(book, xf)
                 cells.append([r, c, TYPES[cell.ctype], value, xf, fmt])
         sheets.append({
             "name": sheet.name,
@@ -60,6 +72,8 @@ def read_book(path, formatting=True):
             "rowheights": {str(r): info.height for r, info in sorted(sheet.rowinfo_map.items())},
             "cells": cells,
         })
+        if formatting:
+            sheets[-1]["fonts"] = fonts
     return {"datemode": book.datemode, "sheets": sheets}
 
 
@@ -101,6 +115,11 @@ def compare(found, wanted, added_height):
         for key in sorted(set(fc) | set(wc)):
             if fc.get(key) != wc.get(key):
                 diffs.append(where + "cell %r %r, wanted %r" % (key, fc.get(key), wc.get(key)))
+        # Fonts only where both readings have them (a fixture has none).
+        if "fonts" in f and "fonts" in w:
+            for key in sorted(set(f["fonts"]) | set(w["fonts"])):
+                if f["fonts"].get(key) != w["fonts"].get(key):
+                    diffs.append(where + "cell %s font %r, wanted %r" % (key, f["fonts"].get(key), w["fonts"].get(key)))
     return diffs
 
 

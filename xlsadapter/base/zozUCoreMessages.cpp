@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
+#include <vector>
 
 namespace zoz {
 
@@ -96,21 +97,30 @@ void RaiseMsg(Msg id, std::initializer_list<FmtArg> args) {
 
 // ---- UTF conversions ----
 
-std::string ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+void AppendUtf8(std::string& out, std::u16string_view text) {
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        // A run of ASCII characters goes in with one resize.
+        size_t ascii = i;
+        while (ascii < n && text[ascii] < 0x80) ++ascii;
+        if (ascii > i) {
+            const size_t at = out.size();
+            out.resize(at + (ascii - i));
+            char* dest = out.data() + at;
+            for (size_t k = i; k < ascii; ++k) *dest++ = static_cast<char>(text[k]);
+            i = ascii;
+            if (i == n) break;
+        }
         uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;  // a lone surrogate
         }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
+        ++i;
+        if (c < 0x800) {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
@@ -124,6 +134,12 @@ std::string ToUtf8(std::u16string_view text) {
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+}
+
+std::string ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendUtf8(out, text);
     return out;
 }
 
@@ -170,7 +186,14 @@ WideString FromUtf8(std::string_view text) {
 }
 
 WideString MsgWide(Msg id) {
-    return FromUtf8(MsgText(id));
+    // Texts such as "=" are asked for once per cell: each is converted once.
+    static const std::vector<WideString> wide = [] {
+        std::vector<WideString> texts(static_cast<size_t>(Msg::Count_));
+        for (size_t i = 0; i < texts.size(); ++i) texts[i] = FromUtf8(MsgText(static_cast<Msg>(i)));
+        return texts;
+    }();
+    const auto i = static_cast<size_t>(id);
+    return i < wide.size() ? wide[i] : WideString();
 }
 
 // ---- 8-bit and 16-bit text ----
@@ -216,18 +239,30 @@ locale_t CaseLocale() {
 
 }  // namespace
 
+namespace {
+
+char16_t UpperChar(char16_t c, locale_t loc) {
+    if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    if (c >= 0xD800 && c <= 0xDFFF) return c;
+    const wint_t up = loc != static_cast<locale_t>(nullptr) ? towupper_l(c, loc) : c;
+    return up <= 0xFFFF ? static_cast<char16_t>(up) : c;
+}
+
+}  // namespace
+
 WideString UpperCase(std::u16string_view text) {
     WideString out(text);
     locale_t loc = CaseLocale();
-    for (char16_t& c : out) {
-        if (c < 0x80) {
-            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-        } else if (c < 0xD800 || c > 0xDFFF) {
-            const wint_t up = loc != static_cast<locale_t>(nullptr) ? towupper_l(c, loc) : c;
-            if (up <= 0xFFFF) c = static_cast<char16_t>(up);
-        }
-    }
+    for (char16_t& c : out) c = UpperChar(c, loc);
     return out;
+}
+
+bool EqualUpperCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    locale_t loc = CaseLocale();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && UpperChar(a[i], loc) != UpperChar(b[i], loc)) return false;
+    return true;
 }
 
 WideString ColumnLetters(int column) {

@@ -96,6 +96,8 @@ inline void XlsCheck(bool condition, Msg text = Msg::ChkAssertionFailure) {
 // ---- Text routines ----
 
 std::string ToUtf8(std::u16string_view text);
+// Appends ToUtf8(text) to out.
+void AppendUtf8(std::string& out, std::u16string_view text);
 WideString FromUtf8(std::string_view text);
 // The text of a table entry as engine text.
 WideString MsgWide(Msg id);
@@ -111,6 +113,8 @@ WideString WidenBytes(std::span<const uint8_t> bytes);
 
 // Upper-casing by the Unicode rules of the user's locale.
 WideString UpperCase(std::u16string_view text);
+// UpperCase(a) == UpperCase(b), without making either.
+bool EqualUpperCase(std::u16string_view a, std::u16string_view b);
 
 // Column letters of a 1-based column number: 1 is "A", 27 "AA", 256 "IV".
 WideString ColumnLetters(int column);

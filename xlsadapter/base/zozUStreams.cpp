@@ -1,5 +1,7 @@
 #include "zozUStreams.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -30,9 +32,19 @@ namespace {
     throw Exception(fileName + ": " + std::strerror(err));
 }
 
+// Only a regular file is read: a folder, a device or a pipe is refused
+// before it is opened, since opening a pipe without a writer never returns.
+void CheckRegularFile(const std::string& fileName) {
+    struct stat info {};
+    if (stat(fileName.c_str(), &info) != 0) RaiseIo(fileName, errno);
+    if (S_ISDIR(info.st_mode)) RaiseIo(fileName, EISDIR);
+    if (!S_ISREG(info.st_mode)) throw Exception(fileName + ": Not a regular file");
+}
+
 }  // namespace
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : FFileName(fileName) {
+    if (mode == TFileMode::OpenRead) CheckRegularFile(fileName);
     FFile = std::fopen(fileName.c_str(), mode == TFileMode::OpenRead ? "rb" : "w+b");
     if (FFile == nullptr) RaiseIo(fileName, errno);
 }

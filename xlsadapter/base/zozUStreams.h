@@ -47,8 +47,9 @@ private:
 
 enum class TFileMode { OpenRead, Create };
 
-// A file on disk. OpenRead leaves the file open to other readers and writers.
-// Failing to open raises the general exception with the system's reason.
+// A file on disk. OpenRead leaves the file open to other readers and writers
+// and opens only a regular file. Failing to open raises the general exception
+// with the system's reason.
 class TFileStream final : public TStream {
 public:
     TFileStream(const std::string& fileName, TFileMode mode);

@@ -135,9 +135,9 @@ struct TGridPicture {
     int Height = 0;
 };
 
-// A picture shown in a cell, as the export reads it: PNG or JPEG data (the
-// table converts any other kind to JPEG), its size in pixels and its place
-// inside the cell.
+// A picture shown in a cell, as the export reads it: the data of its kind
+// as a table loads it (TGridPicture), the size it is shown at in pixels and
+// its place inside the cell.
 struct TGridCellPicture {
     TGridPictureKind Kind = TGridPictureKind::Jpeg;
     TBytes Data;

@@ -7,6 +7,7 @@
 #include "zozGridColorMatch.h"
 #include "zozGridExcel.h"
 #include "zozGridPageCodes.h"
+#include "zozGridPictures.h"
 #include "zozGridSizes.h"
 #include "zozGridText.h"
 
@@ -116,7 +117,20 @@ private:
 
     // ---- Cells ----
 
+    // Cells share a few formats: each distinct one is built once.
+    class TKeptFormats {
+    public:
+        explicit TKeptFormats(TExcelFile& file) : FFile(file) { FFile.SetKeepAddedFormats(true); }
+        ~TKeptFormats() { FFile.SetKeepAddedFormats(false); }
+        TKeptFormats(const TKeptFormats&) = delete;
+        TKeptFormats& operator=(const TKeptFormats&) = delete;
+
+    private:
+        TExcelFile& FFile;
+    };
+
     void ExportCells() {
+        const TKeptFormats kept(FFile);
         const int rowCount = static_cast<int>(FRows.size());
         for (const TLine& row : FRows) {
             FCarriedLeft.reset();
@@ -348,9 +362,7 @@ private:
         const int dy = Inset(MergedHeight(q, merged), picture->Height, picture->VertAlignment == TGridVAlign::Bottom,
                              picture->VertAlignment == TGridVAlign::Center);
         const TImageProperties at = AnchorFromPixels(FFile, c, r, dx, dy, picture->Width, picture->Height);
-        const TXlsImgTypes type =
-            picture->Kind == TGridPictureKind::Png ? TXlsImgTypes::xli_Png : TXlsImgTypes::xli_Jpeg;
-        FFile.AddImage(picture->Data, type, at, TXlsAnchorType::at_MoveAndDontResize);
+        FFile.AddImage(picture->Data, StoredPictureType(picture->Kind), at, TXlsAnchorType::at_MoveAndDontResize);
     }
 
     void ExportComment(int r, int c, int s, int q, const TGridRange& merged) {

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "zozGridBands.h"
 #include "zozGridColorMatch.h"
 #include "zozGridExcel.h"
+#include "zozGridPictures.h"
 #include "zozGridText.h"
 #include "zozUDatePattern.h"
 #include "zozUNumberFormat.h"
@@ -34,14 +32,12 @@ struct TImportFormat {
     TFormatPlan Plan;
 };
 
-// The cell formats by XF index, read from the file once and shared by the
-// threads that render rows; one thread reads from the file at a time.
-class TSharedFormats {
+// The cell formats by XF index, each read from the file once.
+class TFormatCache {
 public:
-    explicit TSharedFormats(TExcelFile& file) : FFile(file) {}
+    explicit TFormatCache(TExcelFile& file) : FFile(file) {}
 
     const TImportFormat& Get(int32_t xf) {
-        std::lock_guard lock(FLock);
         const auto index = static_cast<size_t>(xf);
         if (index >= FFormats.size()) FFormats.resize(index + 1);
         std::unique_ptr<TImportFormat>& slot = FFormats[index];
@@ -51,26 +47,7 @@ public:
 
 private:
     TExcelFile& FFile;
-    std::mutex FLock;
     std::vector<std::unique_ptr<TImportFormat>> FFormats;
-};
-
-// One thread's look-up of the shared formats: a format seen before is found
-// without taking the lock.
-class TFormatCache {
-public:
-    explicit TFormatCache(TSharedFormats& shared) : FShared(shared) {}
-
-    const TImportFormat& Get(int32_t xf) {
-        const auto index = static_cast<size_t>(xf);
-        if (index >= FSeen.size()) FSeen.resize(index + 1, nullptr);
-        if (FSeen[index] == nullptr) FSeen[index] = &FShared.Get(xf);
-        return *FSeen[index];
-    }
-
-private:
-    TSharedFormats& FShared;
-    std::vector<const TImportFormat*> FSeen;
 };
 
 // The texts of one row's cells by table column, and what stopped it short.
@@ -79,24 +56,16 @@ struct TRenderedRow {
     std::exception_ptr Failure;                     // raised by the column after them
 };
 
-// Rows rendered before they go to the grid, and how many at a time: on one
-// thread in small runs, so that progress keeps moving; on several in large
-// ones, each band big enough to be worth a thread.
-constexpr int kSerialRunRows = 1024;
-constexpr int kParallelRunRows = 16384;
-constexpr long long kCellsPerThread = 32768;
+// Rows rendered before they go to the grid, in small runs, so that progress
+// keeps moving.
+constexpr int kRunRows = 1024;
 
-// Threads that render rows read the importer on every cell while the
-// caller's thread writes its own stack and the grid: the importer gets cache
-// lines of its own, so that those writes do not take them from the readers.
-constexpr size_t kCacheLine = 64;
-
-class alignas(kCacheLine) TSheetImporter {
+class TSheetImporter {
 public:
     TSheetImporter(TExcelFile& file, TGridAccess& grid, const TGridIOOptions& options,
                    const TGridSheetImportSettings& settings)
         : FFile(file), FGrid(grid), FOptions(options), FSettings(settings), FAt(settings.Placement),
-          FSharedFormats(file), FFormats(FSharedFormats) {}
+          FFormats(file) {}
 
     void Run() {
         TGridUpdateScope update(FGrid);
@@ -116,9 +85,9 @@ public:
             FGrid.SetDefaultRowHeight(RowPixels(FFile.DefaultRowHeight(), FZoom) + FMargins.Y);
             FGrid.SetDefaultColWidth(ColPixels(FFile.DefaultColWidth(), FZoom) + FMargins.X);
         }
-        // ImportImages: the sheet's pictures do not come into the table yet;
-        // the import takes the sheet's cells and leaves the pictures in the
-        // file.
+        std::vector<TGridRange> underPictures;
+        if (FOptions.ImportImages)
+            underPictures = PlaceSheetPictures(FFile, FGrid, FAt, FZoom, FSettings.AutoResizeGrid);
 
         FLastRow = std::min(maxRow, FAt.SheetRow(FGrid.RowCount() - 1));
         FLastCol = std::min(maxCol, FAt.SheetCol(FGrid.ColCount() - 1));
@@ -132,6 +101,7 @@ public:
             ImportRowTexts();
         }
         if (FProperties) ImportOutline();
+        MergeUnderPictures(FGrid, underPictures);
     }
 
 private:
@@ -196,38 +166,16 @@ private:
     }
 
     // Without cell properties a cell gives the grid its text and merged range
-    // only: after the row and column sizes, runs of rows are rendered first,
-    // in bands on several threads when the file allows reading from them at
-    // once, and then go to the grid a row at a time, in order, as the cell by
-    // cell import would have put them, up to the cell that failed.
+    // only: after the row and column sizes, runs of rows are rendered first
+    // and then go to the grid a row at a time, in order, as the cell by cell
+    // import would have put them, up to the cell that failed.
     void ImportRowTexts() {
-        const int threads = RenderThreads();
-        if (threads <= 1) {
-            ImportSizes();
-            for (int first = FAt.XlsStartRow; first <= FLastRow; first += kSerialRunRows) {
-                TRenderRun run(first, std::min(FLastRow, first + kSerialRunRows - 1));
-                RenderRows(run.First, run.Last, run);
-                CommitRun(run);
-            }
-            return;
-        }
-        // On several threads the grid gets the sizes while the first run
-        // renders on the others, and each run while the next one renders.
-        TRenderRun run(FAt.XlsStartRow, std::min(FLastRow, FAt.XlsStartRow + kParallelRunRows - 1));
-        {
-            const std::function<void(int, int)> work = RenderWork(run);
-            TBandRun bands(run.First, run.Last, threads - 1, work);
-            ImportSizes();
-        }
-        while (run.Last < FLastRow) {
-            TRenderRun next(run.Last + 1, std::min(FLastRow, run.Last + kParallelRunRows));
-            const std::function<void(int, int)> work = RenderWork(next);
-            TBandRun bands(next.First, next.Last, threads - 1, work);
+        ImportSizes();
+        for (int first = FAt.XlsStartRow; first <= FLastRow; first += kRunRows) {
+            TRenderRun run(first, std::min(FLastRow, first + kRunRows - 1));
+            RenderRows(run.First, run.Last, run);
             CommitRun(run);
-            bands.Wait();
-            run = std::move(next);
         }
-        CommitRun(run);
     }
 
     // Rows First..Last, rendered.
@@ -238,26 +186,16 @@ private:
         std::vector<TRenderedRow> Rows;
     };
 
-    std::function<void(int, int)> RenderWork(TRenderRun& aRun) {
-        return [this, &aRun](int first, int last) noexcept { RenderRows(first, last, aRun); };
-    }
-
     void CommitRun(TRenderRun& aRun) {
         const int rowCount = FLastRow - FAt.XlsStartRow;
         for (int r = aRun.First; r <= aRun.Last; ++r)
             CommitRow(r, aRun.Rows[static_cast<size_t>(r - aRun.First)], rowCount);
     }
 
-    int RenderThreads() {
-        const long long cells =
-            static_cast<long long>(FLastRow - FAt.XlsStartRow + 1) * std::max(FLastCol - FAt.XlsStartCol + 1, 0);
-        return FFile.CellReadsAreConcurrent() ? BandThreads(cells, kCellsPerThread) : 1;
-    }
-
     // Renders rows first..last of the run into it; stops at the first
-    // failure, which the row keeps. Runs on any thread.
+    // failure, which the row keeps.
     void RenderRows(int first, int last, TRenderRun& run) noexcept {
-        TFormatCache formats(FSharedFormats);
+        TFormatCache& formats = FFormats;
         std::vector<TXlsCellValue> values;
         const int cols = std::max(FLastCol - FAt.XlsStartCol + 1, 0);
         for (int r = first; r <= last; ++r) {
@@ -458,8 +396,6 @@ private:
 
     TExcelFile& FFile;
     TGridAccess& FGrid;
-    // Copies: rendering threads read them on every cell, and they must not
-    // share cache lines with what the caller's thread writes.
     const TGridIOOptions FOptions;
     const TGridSheetImportSettings FSettings;
     const TGridPlacement FAt;
@@ -472,8 +408,7 @@ private:
     int FLastRow = 0;
     int FLastCol = 0;
     std::vector<int32_t> FColFormats;  // by sheet column
-    TSharedFormats FSharedFormats;
-    TFormatCache FFormats;  // the importing thread's
+    TFormatCache FFormats;
     std::array<std::optional<TGridColor>, TPaletteMatcher::kLastIndex + 1> FPalette;
 };
 

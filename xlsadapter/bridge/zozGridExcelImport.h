@@ -1,7 +1,6 @@
 // The import of one sheet of a workbook file into a table: sizes, merged
-// ranges, the display text of every cell and, when asked, the cells'
-// appearance, their comments and the row outline (pictures stay in the
-// file).
+// ranges, the pictures, the display text of every cell and, when asked, the
+// cells' appearance, their comments and the row outline.
 #pragma once
 
 #include <functional>

@@ -35,10 +35,11 @@ TOle2FAT::TOle2FAT(const TOle2Header& header, TStream& stream) {
 }
 
 // Appends the FAT sectors of one DIFAT list. ENDOFCHAIN ends the list;
-// FREESECT stands for a missing FAT sector, whose entries are all free, so
-// that the sectors listed after it keep their numbers. A FAT never needs more
-// sectors than the input holds (or than the header lists): free slots past
-// that are dropped, and a FAT sector there is refused.
+// FREESECT, or a sector past the end of the input, stands for a missing FAT
+// sector, whose entries are all free, so that the sectors listed after it
+// keep their numbers. A FAT never needs more sectors than the input holds (or
+// than the header lists): free slots past that are dropped, and a FAT sector
+// there is refused.
 void TOle2FAT::AppendDifat(const TOle2Header& header, TStream& stream, TByteSpan difat, uint64_t& slots) {
     const uint64_t slotLimit = std::max<uint64_t>(header.InputSectors(), ole2::HeaderDifatCount);
     const uint32_t perSector = header.EntriesPerSector();
@@ -51,7 +52,9 @@ void TOle2FAT::AppendDifat(const TOle2Header& header, TStream& stream, TByteSpan
             Raise(Msg::ErrExcelInvalid);
         }
         ++slots;
-        if (sect == FREESECT) {
+        // A FAT sector the input does not hold is missing as well: nothing
+        // is read for it.
+        if (sect == FREESECT || sect >= header.InputSectors()) {
             FEntries.insert(FEntries.end(), perSector, FREESECT);
             continue;
         }

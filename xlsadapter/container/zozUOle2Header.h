@@ -5,6 +5,7 @@
 // lacks read as zeros) and writes zero padding.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -100,10 +101,14 @@ public:
         return static_cast<uint64_t>(FStartOfs) + HeaderAreaSize() + static_cast<uint64_t>(sect) * FSectorSize;
     }
 
-    // Reads sector sect into target (one sector long); what the input lacks
-    // reads as zeros.
+    // Reads the start of sector sect into target (at most one sector long);
+    // what the input lacks reads as zeros. A sector past the input is not
+    // looked for: its position may lie beyond what the system can seek to.
     void ReadSector(TStream& stream, uint32_t sect, TMutableByteSpan target) const {
-        ReadAt(stream, SectToStPos(sect), target);
+        if (sect < FInputSectors)
+            ReadAt(stream, SectToStPos(sect), target);
+        else
+            std::fill(target.begin(), target.end(), uint8_t{0});
     }
 
     // Sectors the input holds from sector 0 on, a last partial one included.

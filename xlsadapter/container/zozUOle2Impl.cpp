@@ -104,7 +104,7 @@ TOle2File::TOle2File(TStream& aStream) : FStream(&aStream) {
     FFAT = std::make_unique<TOle2FAT>(*FHeader, aStream);
     FMiniFAT = std::make_unique<TOle2MiniFAT>(*FHeader, aStream, *FFAT);
     std::array<uint8_t, TOle2Directory::EntrySize> root{};
-    ReadAt(aStream, FHeader->SectToStPos(FHeader->sectDirStart()), root);
+    FHeader->ReadSector(aStream, FHeader->sectDirStart(), root);
     FROOT = std::make_unique<TOle2Directory>(root);
     FSectorBuffer = std::make_unique<TSectorBuffer>(*FHeader, aStream);
 }

@@ -807,12 +807,7 @@ std::unique_ptr<TEscherRecord> TEscherClientAnchorRecord::DoCopyTo(const TEscher
                                                                    const TEscherCopy& aCopy) const {
     std::unique_ptr<TEscherRecord> copy = TEscherDataRecord::DoCopyTo(aContext, aParent, aCopy);
     auto& anchorRecord = static_cast<TEscherClientAnchorRecord&>(*copy);
-    TClientAnchor anchor = Anchor();
-    anchor.Row1 = Clamped(int64_t{anchor.Row1} + aCopy.RowOffset, kMaxRow);
-    anchor.Row2 = Clamped(int64_t{anchor.Row2} + aCopy.RowOffset, kMaxRow);
-    anchor.Col1 = Clamped(int64_t{anchor.Col1} + aCopy.ColOffset, kMaxCol);
-    anchor.Col2 = Clamped(int64_t{anchor.Col2} + aCopy.ColOffset, kMaxCol);
-    anchorRecord.SetAnchor(anchor);
+    anchorRecord.SetAnchor(Moved(Anchor(), aCopy.RowOffset, aCopy.ColOffset));
     anchorRecord.SaveRect = SaveRect;
     return copy;
 }
@@ -837,6 +832,14 @@ TBytes TEscherClientAnchorRecord::NewData(const TClientAnchor& aAnchor) {
     SetWord(data, kOffRow2, aAnchor.Row2);
     SetWord(data, kOffDy2, aAnchor.Dy2);
     return data;
+}
+
+TClientAnchor TEscherClientAnchorRecord::Moved(TClientAnchor aAnchor, int64_t RowOffset, int64_t ColOffset) {
+    aAnchor.Row1 = Clamped(aAnchor.Row1 + RowOffset, kMaxRow);
+    aAnchor.Row2 = Clamped(aAnchor.Row2 + RowOffset, kMaxRow);
+    aAnchor.Col1 = Clamped(aAnchor.Col1 + ColOffset, kMaxCol);
+    aAnchor.Col2 = Clamped(aAnchor.Col2 + ColOffset, kMaxCol);
+    return aAnchor;
 }
 
 TClientAnchor TEscherClientAnchorRecord::Anchor() const {

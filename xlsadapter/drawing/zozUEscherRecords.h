@@ -716,6 +716,9 @@ public:
     // Moves by the anchor's Flag (see TDrawing::ArrangeInsertRowsAndCols).
     void ArrangeInsertRowsAndCols(int32_t aRowPos, int32_t aRowCount, int32_t aColPos, int32_t aColCount) override;
     static TBytes NewData(const TClientAnchor& aAnchor);
+    // The anchor with its rows and columns moved by the offsets, kept inside
+    // the sheet; the offsets inside the cells stay.
+    static TClientAnchor Moved(TClientAnchor aAnchor, int64_t RowOffset, int64_t ColOffset);
 
     TClientAnchor Anchor() const;
     void SetAnchor(const TClientAnchor& aAnchor);

@@ -57,8 +57,9 @@ constexpr uint16_t kPictureFlags = 0x0001;
 // An auto-filter drop-down: its options, its scroll bar (a 32-bit zero,
 // then value, minimum, maximum, increment, page, horizontal, width and
 // draw flags) and its list box data (whose length word does not count its
-// bytes). What tells such an OBJ: its size, the three sub-record types, and
-// the list box's drop-down style and its combo box flags.
+// bytes). What tells such an OBJ: the three sub-record types at their
+// places, the list box's flags and its drop-down kind (3: an auto-filter's).
+// Some writers pad the record after the list box data.
 constexpr uint16_t kDropDownOptions = 0x2101;
 constexpr uint16_t kScrollBarValues[] = {0, 0, 100, 1, 10, 0, 16, 1};
 constexpr size_t kScrollBarSize = 0x14;
@@ -151,9 +152,14 @@ std::unique_ptr<ZOzObj> ZOzObj::CreateAutoFilter(uint16_t aId) {
 
 bool ZOzObj::IsAutoFilter() const {
     const TByteSpan data = FObjRecord->Data();
-    return data.size() == kDropDownSize && GetWord(data, 0) == ftCmo &&
+    return data.size() >= kDropDownSize && GetWord(data, 0) == ftCmo &&
            GetWord(data, kOffDropDownScrollBar) == ftSbs && GetWord(data, kOffDropDownList) == ftLbsData &&
            GetByte(data, kOffDropDownStyle) == kDropDownStyle && GetByte(data, kOffDropDownFlags) == kDropDownFlags;
+}
+
+bool ZOzObj::IsComment() const {
+    return FObjRecord->HasCmo() && FObjRecord->DataSize() >= kOffCmoType + 2 &&
+           GetWord(FObjRecord->Data(), kOffCmoType) == otComment;
 }
 
 uint16_t ZOzObj::Id() const {
@@ -256,7 +262,7 @@ WideString TTXO::Value() const {
 }
 
 void TTXO::SetValue(std::u16string_view aValue) {
-    XlsCheck(aValue.size() <= 0xFFFF);
+    if (aValue.size() > kMaxTextLength) Raise(Msg::ErrInvalidStringRecord);
     FTXO->ReleaseContinue();
     SetWord(FTXO->Data(), kOffTextLength, static_cast<uint16_t>(aValue.size()));
     SetWord(FTXO->Data(), kOffRunsLength, aValue.empty() ? 0 : kRunsSize);

@@ -111,8 +111,11 @@ public:
     // The OBJ holds a picture formula, as embedded OLE objects do.
     bool HasPictFmla() const noexcept { return FHasPictFmla; }
     // The OBJ is an auto-filter drop-down as spreadsheets write it: 70
-    // bytes of common object data, a scroll bar and drop-down list box data.
+    // bytes (or more, padded) of common object data, a scroll bar and list
+    // box data of an auto-filter's drop-down.
     bool IsAutoFilter() const;
+    // The OBJ is the box of a cell comment (common object type 0x19).
+    bool IsComment() const;
 
 private:
     // An OBJ of the sub-records aSubRecords behind the common object data
@@ -140,6 +143,8 @@ public:
     // Two formatting runs of 8 bytes; the second starts at the text's end.
     static constexpr uint16_t kRunsSize = 16;
     static constexpr size_t kOffSecondRun = 8;
+    // The character count is a 16-bit field.
+    static constexpr size_t kMaxTextLength = 0xFFFF;
 
     TTXO() = default;
     // A text box with a new empty TXO record.
@@ -158,7 +163,8 @@ public:
     WideString Value() const;
     // Stores the text with two plain formatting runs: one byte a character
     // when none is above 255, else UTF-16, in CONTINUE records of at most
-    // 8224 bytes; an empty text has no CONTINUE records.
+    // 8224 bytes; an empty text has no CONTINUE records. A text longer than
+    // 65535 characters fails with "Invalid String record", the text kept.
     void SetValue(std::u16string_view aValue);
 
 private:

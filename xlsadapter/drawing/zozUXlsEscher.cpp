@@ -276,6 +276,12 @@ void TDrawing::LoadFromStream(TDrawingRecordReader& Reader, std::unique_ptr<TDra
     }
 }
 
+void TDrawing::KeepRecord(TDrawingRecordReader& Reader, std::unique_ptr<TBaseRecord> aRecord) {
+    XlsCheck(IsKeptAsRead());
+    FKept.push_back({std::move(aRecord), nullptr});
+    KeepFollowingRecords(Reader);
+}
+
 void TDrawing::Parse(TDrawingRecordReader& Reader, std::unique_ptr<TBaseRecord> First) {
     std::unique_ptr<TBaseRecord> current = std::move(First);
     TEscherCursor cursor(current.get());
@@ -362,10 +368,31 @@ void TDrawing::Remove() {
 
 // ---- Row and column edits ----
 
+void TDrawing::CheckEditable() const {
+    if (IsKeptAsRead()) Raise(Msg::ErrLoadingEscher);
+}
+
+namespace {
+
+// The anchor of the shape when it is the box of a cell comment, else nullptr.
+TEscherClientAnchorRecord* CommentBoxAnchor(const TEscherClientDataRecord& aObject) {
+    const auto* obj = dynamic_cast<const ZOzObj*>(aObject.ClientData());
+    const TEscherSpContainerRecord* shape = aObject.Shape();
+    return obj != nullptr && obj->IsComment() && shape != nullptr ? shape->ClientAnchor : nullptr;
+}
+
+}  // namespace
+
 void TDrawing::MoveAnchors(int32_t aRowPos, int32_t aRowCount, int32_t aColPos, int32_t aColCount) {
     if (FRecords == nullptr || (aRowCount == 0 && aColCount == 0)) return;
+    // Comment boxes follow their notes rather than the cells: they keep their
+    // anchors here, and the sheet's notes move them as far as they move.
+    std::vector<std::pair<TEscherClientAnchorRecord*, TClientAnchor>> boxes;
+    for (const TEscherClientDataRecord* object : FRecordCache.Obj)
+        if (TEscherClientAnchorRecord* anchor = CommentBoxAnchor(*object)) boxes.emplace_back(anchor, anchor->Anchor());
     FRecords->ArrangeInsertRowsAndCols(aRowPos, aRowCount, aColPos, aColCount);
     RestoreObjectCoords();
+    for (const auto& [anchor, place] : boxes) anchor->SetAnchor(place);
     SaveObjectCoords();
 }
 
@@ -377,8 +404,38 @@ void TDrawing::InsertAndCopyRowsAndCols(int32_t FirstRow, int32_t LastRow, int32
     MoveAnchors(DestRow, rows, DestCol, cols);
 }
 
+namespace {
+
+// Whether the lines an anchor covers, from its first one to its last (the
+// one before when it ends at the start of its last line), lie in [first,
+// first + count).
+// The Flag bits of an anchor that neither moves nor resizes with the cells.
+constexpr uint16_t kFixedAnchorFlags = 3;
+
+bool CoversOnlyLines(int32_t first, int32_t count, int32_t line1, int32_t line2, int32_t offset2) {
+    const int32_t last = offset2 > 0 || line2 <= line1 ? line2 : line2 - 1;
+    return count > 0 && line1 >= first && last < first + count;
+}
+
+}  // namespace
+
+void TDrawing::DeletePicturesIn(int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount) {
+    std::vector<TEscherSpContainerRecord*> doomed;
+    for (TEscherOPTRecord* picture : FRecordCache.Blip) {
+        auto* shape = dynamic_cast<TEscherSpContainerRecord*>(picture->Parent());
+        if (shape == nullptr || shape->ClientAnchor == nullptr) continue;
+        const TClientAnchor a = shape->ClientAnchor->Anchor();
+        if ((a.Flag & kFixedAnchorFlags) == kFixedAnchorFlags) continue;  // it does not follow the cells
+        if (CoversOnlyLines(aRow, aRowCount, a.Row1, a.Row2, a.Dy2) ||
+            CoversOnlyLines(aCol, aColCount, a.Col1, a.Col2, a.Dx2))
+            doomed.push_back(shape);
+    }
+    for (TEscherSpContainerRecord* shape : doomed) RemoveShape(shape);
+}
+
 void TDrawing::DeleteRowsAndCols(int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount,
                                  const TSheetInfo& /*SheetInfo*/) {
+    if (FRecords != nullptr) DeletePicturesIn(aRow, aRowCount, aCol, aColCount);
     MoveAnchors(aRow, -std::max(aRowCount, 0), aCol, -std::max(aColCount, 0));
 }
 
@@ -484,6 +541,7 @@ void TDrawing::AddAnchor(TEscherSpContainerRecord& aShape, const TImagePropertie
 
 void TDrawing::AddImage(TByteSpan Data, TXlsImgTypes DataType, const TImageProperties& Properties,
                         TXlsAnchorType Anchor) {
+    CheckEditable();
     const TBytes empty = Data.empty() ? EmptyPicture() : TBytes();
     if (Data.empty()) {
         Data = empty;
@@ -554,6 +612,17 @@ void TDrawing::RemoveAutoFilter() {
     for (TEscherClientDataRecord* object : dropDowns) DeleteObject(*object);
 }
 
+std::vector<std::pair<int32_t, int32_t>> TDrawing::AutoFilterCells() const {
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (const TEscherClientDataRecord* object : FRecordCache.Obj) {
+        const auto* obj = dynamic_cast<const ZOzObj*>(object->ClientData());
+        if (obj == nullptr || !obj->IsAutoFilter()) continue;
+        if (const TEscherClientAnchorRecord* anchor = AnchorOf(*object))
+            cells.emplace_back(anchor->Anchor().Row1, anchor->Anchor().Col1);
+    }
+    return cells;
+}
+
 TEscherClientDataRecord* TDrawing::FindObjId(uint16_t ObjId) const {
     for (TEscherClientDataRecord* object : FRecordCache.Obj)
         if (const auto* obj = dynamic_cast<const ZOzObj*>(object->ClientData()); obj != nullptr && obj->Id() == ObjId)
@@ -568,6 +637,15 @@ TTXO* TDrawing::TextBoxOf(const TEscherClientDataRecord& aObject) {
 }
 
 void TDrawing::DeleteObject(TEscherClientDataRecord& aObject) { RemoveShape(aObject.Shape()); }
+
+void TDrawing::MoveObject(TEscherClientDataRecord& aObject, int32_t RowOffset, int32_t ColOffset) {
+    TEscherSpContainerRecord* shape = aObject.Shape();
+    TEscherClientAnchorRecord* anchor = shape != nullptr ? shape->ClientAnchor : nullptr;
+    if (anchor == nullptr) return;
+    anchor->SetAnchor(TEscherClientAnchorRecord::Moved(anchor->Anchor(), RowOffset, ColOffset));
+    TAnchorGrid grid(FSheetSizes);
+    anchor->SaveObjectCoords(grid);
+}
 
 TEscherClientDataRecord& TDrawing::CopyObject(const TEscherClientDataRecord& aObject, int32_t RowOffset,
                                               int32_t ColOffset) {

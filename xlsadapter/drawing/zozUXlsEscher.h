@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "zozUEscherRecords.h"
@@ -98,6 +99,10 @@ public:
     // after other records join it. Such a drawing has no pictures, objects
     // or anchors to offer. A failure of Reader itself ends the load.
     void LoadFromStream(TDrawingRecordReader& Reader, std::unique_ptr<TDrawingRecord> First);
+    // A drawing kept as read also keeps an OBJ or TXO record of it that
+    // the sheet found after other records, with the drawing, object, text
+    // and chart records that follow it up to the next other record.
+    void KeepRecord(TDrawingRecordReader& Reader, std::unique_ptr<TBaseRecord> aRecord);
     // MSODRAWING records cut where each client record's OBJ or TXO follows;
     // a drawing kept as read writes its records as they were read.
     void SaveToStream(TDataOutput& DataStream) const;
@@ -115,13 +120,20 @@ public:
     void Remove();
 
     // ---- Row and column edits of the sheet ----
+    // A drawing kept as read can neither take objects nor follow the rows
+    // and columns of its sheet: fails with "Error loading Escher record",
+    // which the sheet's edits check for before they change anything.
+    void CheckEditable() const;
     // The anchors move by their Flag; objects that move without resizing,
     // or neither move nor resize, then get their remembered size or place
     // back at the new row heights and column widths. Objects in a copied
-    // block are not copied.
+    // block are not copied. Comment boxes keep their anchors: they follow
+    // their notes, which move them (TNoteList).
     void InsertAndCopyRowsAndCols(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount,
                                   int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount,
                                   const TSheetInfo& SheetInfo);
+    // A picture that follows the cells and lies wholly in the deleted rows
+    // or wholly in the deleted columns is removed first.
     void DeleteRowsAndCols(int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount,
                            const TSheetInfo& SheetInfo);
     // Rows or columns inserted or deleted on another sheet: the drawing's
@@ -146,7 +158,9 @@ public:
     TStoredPicture GetDrawingFromStream(int32_t index) const;
     // Adds a picture anchored as Properties say (0-based), named by its
     // FileName; empty bytes add the empty picture. The drawing (and the
-    // drawing group) are created when missing.
+    // drawing group) are created when missing. A drawing kept as read takes
+    // no picture: "Error loading Escher record", the picture store
+    // unchanged.
     void AddImage(TByteSpan Data, TXlsImgTypes DataType, const TImageProperties& Properties,
                   TXlsAnchorType Anchor);
     // Replaces the picture by other bytes (empty: the empty picture).
@@ -167,6 +181,9 @@ public:
     void AddAutoFilter(int32_t aRow, int32_t aCol1, int32_t aCol2);
     // Removes every shape whose OBJ is an auto-filter drop-down.
     void RemoveAutoFilter();
+    // The 0-based cells (row, column) the drop-downs are anchored at, in
+    // drawing order.
+    std::vector<std::pair<int32_t, int32_t>> AutoFilterCells() const;
     // The client data record whose OBJ has the object id, or nullptr.
     TEscherClientDataRecord* FindObjId(uint16_t ObjId) const;
     // The text of the shape of aObject, or nullptr when it has no text box.
@@ -174,6 +191,9 @@ public:
     // Removes the shape of aObject from the drawing; a shape outside the
     // drawing's groups fails with "Error loading Escher record".
     void DeleteObject(TEscherClientDataRecord& aObject);
+    // Moves the shape of aObject by the offsets, kept inside the sheet, and
+    // remembers its new place; a shape without an anchor of its own stays.
+    void MoveObject(TEscherClientDataRecord& aObject, int32_t RowOffset, int32_t ColOffset);
     // A copy of the shape of aObject beside it, its anchor moved by the
     // offsets, with a new shape id and a new object id; returns the copy's
     // client data record. A shape outside the drawing's groups fails with
@@ -203,6 +223,9 @@ private:
     void AddAnchor(TEscherSpContainerRecord& aShape, const TImageProperties& Properties, uint16_t aFlag);
     // Removes a shape of the drawing, its pictures losing a reference.
     void RemoveShape(TEscherSpContainerRecord* aShape);
+    // Removes the pictures whose own anchors lie wholly in rows aRow to
+    // aRow + aRowCount - 1 or wholly in the columns aCol to aCol + aColCount - 1.
+    void DeletePicturesIn(int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount);
     // Moves every anchor, then restores what does not resize.
     void MoveAnchors(int32_t aRowPos, int32_t aRowCount, int32_t aColPos, int32_t aColCount);
 

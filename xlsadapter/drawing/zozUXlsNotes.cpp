@@ -7,6 +7,7 @@ std::unique_ptr<TNoteRecord> TNoteRecord::CreateFromData(int32_t aRow, int32_t a
                                                          std::u16string_view Text) {
     if (aRow < 0 || aRow > kMaxRow) Raise(Msg::ErrIndexOutOfRange, aRow, "Row", 0, kMaxRow);
     if (aCol < 0 || aCol > kMaxCol) Raise(Msg::ErrIndexOutOfRange, aCol, "Column", 0, kMaxCol);
+    if (Text.size() > TTXO::kMaxTextLength) Raise(Msg::ErrInvalidStringRecord);
     TRecordData data(kDataSize);
     SetWord(data, kOffRow, static_cast<uint16_t>(aRow));
     SetWord(data, kOffColumn, static_cast<uint16_t>(aCol));

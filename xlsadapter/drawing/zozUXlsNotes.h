@@ -30,7 +30,8 @@ public:
     // anchored as Properties say (0-based), holding Text. A row outside 0 to
     // 65535 fails with "The index "%d" of the property "%s" is not in the
     // range %d-%d" (the row, Row, 0, 65535), a column outside 0 to 255 the
-    // same way (the column, Column, 0, 255), before anything is made.
+    // same way (the column, Column, 0, 255), and a text longer than 65535
+    // characters with "Invalid String record", before anything is made.
     static std::unique_ptr<TNoteRecord> CreateFromData(int32_t aRow, int32_t aCol, const TImageProperties& Properties,
                                                        TDrawing& Drawing, std::u16string_view Text);
 

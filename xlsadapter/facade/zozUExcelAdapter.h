@@ -305,6 +305,11 @@ public:
     virtual int32_t FontListCount() = 0;
     virtual int32_t FormatListCount() = 0;
     virtual int32_t AddFormat(const TCellFormat& Fmt) = 0;
+    // While on, AddFormat remembers each format with the index it gave and
+    // gives that index again for an equal format without building records:
+    // for a caller that changes the workbook's formats, fonts and number
+    // formats only through AddFormat while it is on. Off forgets them.
+    virtual void SetKeepAddedFormats(bool aKeep) { (void)aKeep; }
     virtual int32_t AddFont(const TCellFont& Fnt) = 0;
     virtual void MergeCells(int32_t FirstRow, int32_t FirstCol, int32_t LastRow, int32_t LastCol) = 0;
     virtual void UnMergeCells(int32_t FirstRow, int32_t FirstCol, int32_t LastRow, int32_t LastCol) = 0;
@@ -345,10 +350,6 @@ public:
     // the format asks for.
     virtual WideString FormatValue1904(const TVariant& V, const WideString& Format, int32_t& Color) = 0;
 
-    // True when GetCellValueX and GetRowFormat of the active sheet may be
-    // called from several threads at once while nothing else but
-    // GetFormatList (called by one thread at a time) is.
-    virtual bool CellReadsAreConcurrent() { return false; }
     // The cells aFirstCol..aLastCol of a row into aValues, one per column,
     // each as GetCellValueX gives it (which this calls for each).
     virtual void GetRowValuesX(int32_t aRow, int32_t aFirstCol, int32_t aLastCol,

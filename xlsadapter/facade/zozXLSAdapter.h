@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zozUExcelAdapter.h"
@@ -31,10 +32,6 @@ public:
 
 // Makes the stream a save writes the named (new, empty) file through.
 using TSaveStreamFactory = std::function<std::unique_ptr<TSaveFileStream>(const std::string& FileName)>;
-
-// Raises the general exception "<Operation> is not supported yet": the
-// operations whose engine parts are still missing use it.
-[[noreturn]] void RaiseNotSupportedYet(std::string_view Operation);
 
 // A conditional format as a file holds it: its cell ranges in their order
 // and the range enclosing them (1-based), and the number of its conditions.
@@ -298,6 +295,7 @@ public:
     int32_t FontListCount() override;
     int32_t FormatListCount() override;
     int32_t AddFormat(const TCellFormat& Fmt) override;
+    void SetKeepAddedFormats(bool aKeep) override;
     int32_t AddFont(const TCellFont& Fnt) override;
     void MergeCells(int32_t FirstRow, int32_t FirstCol, int32_t LastRow, int32_t LastCol) override;
     void UnMergeCells(int32_t FirstRow, int32_t FirstCol, int32_t LastRow, int32_t LastCol) override;
@@ -378,6 +376,15 @@ public:
     // AutofitRow on all the rows of every worksheet of the workbook; the
     // active sheet stays the same.
     void AutofitRowsOnWorkbook(bool AutofitNotAutofittingRows, bool KeepSizesAutomatic, double Adjustment) override;
+    // The auto-filter of the active sheet (TAutoFilter). SetAutoFilter puts
+    // one on row `row` over columns col1 to col2 (either order), its range
+    // reaching down to the sheet's last row, in place of the sheet's one; a
+    // row outside 1 to 65536 fails with "Invalid Row (%d)" and a column
+    // outside 1 to 256 with "Invalid Column (%d)", each with the 0-based
+    // number as the cell operations report it. HasAutoFilter (row, col):
+    // the cell is on the filter's header row within its columns.
+    // GetAutoFilterRange: the filtered range (1-based), the empty range
+    // without a filter.
     void SetAutoFilter(int32_t row, int32_t col1, int32_t col2) override;
     void RemoveAutoFilter() override;
     bool HasAutoFilter() override;
@@ -385,9 +392,6 @@ public:
     TXlsCellRange GetAutoFilterRange() override;
     int32_t DefaultFormatId() override;
     WideString FormatValue1904(const TVariant& V, const WideString& Format, int32_t& Color) override;
-    // While the sheet's cells are kept as the bytes read, reading them
-    // changes nothing.
-    bool CellReadsAreConcurrent() override;
     // One look-up for the row, not one per cell.
     void GetRowValuesX(int32_t aRow, int32_t aFirstCol, int32_t aLastCol,
                        std::vector<TXlsCellValue>& aValues) override;
@@ -459,6 +463,9 @@ private:
     TXLSAdapter* FAdapter;
     int32_t FActiveSheet = 1;
     std::unique_ptr<TWorkbook> FWorkbook;
+    // The formats AddFormat gave out, with their indexes, while kept.
+    bool FKeepAddedFormats = false;
+    std::vector<std::pair<TCellFormat, int32_t>> FAddedFormats;
     TBytes FOtherStreams;
     int32_t FFirstColumn = 0;
     int32_t FLastColumn = 0;

@@ -90,11 +90,6 @@ WideString TXLSFile::FormatValue1904(const TVariant& V, const WideString& Format
 
 int32_t TXLSFile::DefaultFormatId() { return 15; }
 
-bool TXLSFile::CellReadsAreConcurrent() {
-    TWorkSheet* sheet = ActiveWorkSheet();
-    return sheet != nullptr && sheet->Cells().KeepsCellsAsBytes();
-}
-
 void TXLSFile::GetRowValuesX(int32_t aRow, int32_t aFirstCol, int32_t aLastCol,
                              std::vector<TXlsCellValue>& aValues) {
     // Emptied in place: the texts keep their room from the row before.

@@ -81,8 +81,21 @@ void TXLSFile::SetFormatList(int32_t index, const TCellFormat& Value) {
 }
 
 int32_t TXLSFile::AddFormat(const TCellFormat& Fmt) {
+    if (FKeepAddedFormats) {
+        // The format given last comes first: cells of a row alternate
+        // between a few formats at most.
+        for (auto it = FAddedFormats.rbegin(); it != FAddedFormats.rend(); ++it)
+            if (it->first == Fmt) return it->second;
+    }
     TWorkbookGlobals& g = Book().Globals();
-    return static_cast<int32_t>(g.XF().AddCellFormat(Fmt, g.Fonts(), g.Formats()));
+    const auto index = static_cast<int32_t>(g.XF().AddCellFormat(Fmt, g.Fonts(), g.Formats()));
+    if (FKeepAddedFormats) FAddedFormats.emplace_back(Fmt, index);
+    return index;
+}
+
+void TXLSFile::SetKeepAddedFormats(bool aKeep) {
+    FKeepAddedFormats = aKeep;
+    if (!aKeep) FAddedFormats.clear();
 }
 
 int32_t TXLSFile::FormatListCount() { return static_cast<int32_t>(Book().Globals().XF().Count()); }

@@ -37,6 +37,12 @@ void TBaseRowColRecordList::Insert(size_t index, std::unique_ptr<TBaseRecord> aI
     FSorted = sorted;
 }
 
+void TBaseRowColRecordList::InsertAccepted(size_t index, std::unique_ptr<TBaseRecord> aItem) {
+    const bool sorted = FSorted;
+    TBaseRecordList::InsertAccepted(index, std::move(aItem));
+    FSorted = sorted;
+}
+
 void TBaseRowColRecordList::Notify(TBaseRecord& aItem, TListNotification action) {
     TBaseRecordList::Notify(aItem, action);
     if (action != TListNotification::Added) return;

@@ -48,9 +48,7 @@ public:
     void Insert(size_t index, std::unique_ptr<T> aItem) {
         XlsCheck(index <= FList.size(), Msg::ChkIndexOutOfRange);
         CheckItem(aItem.get());
-        T& item = *aItem;
-        FList.insert(FList.begin() + static_cast<std::ptrdiff_t>(index), std::move(aItem));
-        Notify(item, TListNotification::Added);
+        InsertAccepted(index, std::move(aItem));
     }
     // Removes and frees the item.
     void Delete(size_t index) { Extract(index); }
@@ -91,6 +89,14 @@ protected:
         FList.push_back(std::move(aItem));
         Notify(*FList.back(), TListNotification::Added);
         return FList.size() - 1;
+    }
+    // Insert for an item already known to be accepted.
+    void InsertAccepted(size_t index, std::unique_ptr<T> aItem) {
+        XlsCheck(index <= FList.size(), Msg::ChkIndexOutOfRange);
+        XlsCheck(aItem != nullptr);
+        T& item = *aItem;
+        FList.insert(FList.begin() + static_cast<std::ptrdiff_t>(index), std::move(aItem));
+        Notify(item, TListNotification::Added);
     }
 
     std::vector<value_type> FList;
@@ -154,7 +160,7 @@ public:
 
     // The static type already makes the item a T: no class check.
     size_t Add(std::unique_ptr<T> aItem) { return Base::Append(std::move(aItem)); }
-    void Insert(size_t index, std::unique_ptr<T> aItem) { Base::Insert(index, std::move(aItem)); }
+    void Insert(size_t index, std::unique_ptr<T> aItem) { Base::InsertAccepted(index, std::move(aItem)); }
     void SetItem(size_t index, std::unique_ptr<T> aItem) { Base::SetItem(index, std::move(aItem)); }
     std::unique_ptr<T> Extract(size_t index) {
         return std::unique_ptr<T>(static_cast<T*>(Base::Extract(index).release()));
@@ -197,6 +203,9 @@ protected:
         return dynamic_cast<const TBaseRowColRecord*>(&aItem) != nullptr;
     }
     void Notify(TBaseRecord& aItem, TListNotification action) override;
+    // Insert for a record already known to be accepted; keeps Sorted as
+    // Insert does.
+    void InsertAccepted(size_t index, std::unique_ptr<TBaseRecord> aItem);
 
     bool FSorted = true;  // an empty list is in order
 };

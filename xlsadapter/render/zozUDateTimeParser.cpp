@@ -132,7 +132,7 @@ private:
     // Text of the same letters as word at pos, ignoring case.
     bool MatchesAt(size_t pos, std::u16string_view word) const {
         return !word.empty() && pos + word.size() <= FText.size() &&
-               UpperCase(FText.substr(pos, word.size())) == UpperCase(word);
+               EqualUpperCase(FText.substr(pos, word.size()), word);
     }
 
     // The month whose long or short name starts at pos (the longest one).

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <vector>
 
-#include "zozGridBands.h"
 #include "zozUExcelRecords.h"
 #include "zozUXlsRawCells.h"
 #include "zozUXlsRowColEntries.h"
@@ -15,28 +13,23 @@ namespace zoz {
 namespace {
 
 constexpr size_t kHeaderSize = 4;
-// Records per thread below which another thread does not pay.
-constexpr long long kRecordsPerThread = 32768;
 
 // A place in the run: the data of a record, with the number of records,
-// cells and rows before it. The scan notes one every kMarkEvery records and
-// one at the end; threads work from mark to mark.
+// cells and rows before it. The scan notes the start and the end.
 struct TMark {
     size_t Offset;
     size_t Record;
     size_t Cell;
     size_t Row;
 };
-constexpr size_t kMarkEvery = 4096;
 
 bool BelongsToRun(uint16_t aId) noexcept {
     return TRawCells::Keeps(aId) || aId == TRowRecord::kId || aId == xlr_DBCELL;
 }
 
-// What one band made of the records from its first mark on: all of them up
-// to the next band, or those before Stop, which failed (Failure) or has to
-// be read as a record.
-struct TBandResult {
+// What the records made from the start on: all of them up to the end, or
+// those before Stop, which failed (Failure) or has to be read as a record.
+struct TRunResult {
     TMark From{};
     bool Stopped = false;
     TMark Stop{};
@@ -57,20 +50,10 @@ public:
         if (end.Record == 0) return false;
         FCellSlots = FCells.RawCellsToLoad()->AppendSlots(end.Cell, FInput.Image(), FSST);
         FRows.resize(end.Row);
-        const int intervals = static_cast<int>(FMarks.size()) - 1;
-        std::vector<TBandResult> bands;
-        bands.reserve(static_cast<size_t>(intervals));  // no band allocates
-        std::mutex lock;
-        ForEachBand(0, intervals - 1, BandThreads(static_cast<long long>(end.Record), kRecordsPerThread), [&](int first, int last) {
-            TBandResult band;
-            band.From = FMarks[static_cast<size_t>(first)];
-            MakeBand(band, FMarks[static_cast<size_t>(last) + 1].Record);
-            std::lock_guard guard(lock);
-            bands.push_back(band);
-        });
-        std::sort(bands.begin(), bands.end(),
-                  [](const auto& a, const auto& b) { return a.From.Record < b.From.Record; });
-        return Hand(bands);
+        TRunResult run;
+        run.From = FMarks.front();
+        MakeRecords(run, end.Record);
+        return Hand(run);
     }
 
 private:
@@ -86,7 +69,7 @@ private:
             if (next + kHeaderSize > std::min<size_t>(rest.size(), INT32_MAX) || FStart + next > UINT32_MAX) break;
             const uint16_t nextId = GetWord(rest, next);
             if (NeedsRecordBefore(nextId)) break;
-            if (at.Record % kMarkEvery == 0) FMarks.push_back(at);
+            if (at.Record == 0) FMarks.push_back(at);
             ++at.Record;
             if (id == TRowRecord::kId)
                 ++at.Row;
@@ -103,8 +86,8 @@ private:
 
     // Checks and makes the records from aResult.From up to record aEnd into
     // their slots; stops at the first that fails or that the kept cells
-    // refuse. Runs on any thread.
-    void MakeBand(TBandResult& aResult, size_t aEnd) noexcept {
+    // refuse.
+    void MakeRecords(TRunResult& aResult, size_t aEnd) noexcept {
         TMark at = aResult.From;
         for (; at.Record < aEnd; ++at.Record) {
             const uint16_t id = GetWord(FImage, at.Offset - kHeaderSize);
@@ -139,21 +122,12 @@ private:
         aResult.Stop = at;
     }
 
-    // Gives the sheet what the bands made, in order, up to the first stop.
-    bool Hand(const std::vector<TBandResult>& aBands) {
-        TMark stop = FMarks.back();
-        int32_t rowCount = 0;
-        int32_t maxCol = 0;
-        std::exception_ptr failure;
-        for (const TBandResult& band : aBands) {
-            rowCount = std::max(rowCount, band.RowCount);
-            maxCol = std::max(maxCol, band.MaxCol);
-            if (band.Stopped) {
-                stop = band.Stop;
-                failure = band.Failure;
-                break;
-            }
-        }
+    // Gives the sheet what the records made, up to the stop.
+    bool Hand(const TRunResult& aRun) {
+        const TMark stop = aRun.Stopped ? aRun.Stop : FMarks.back();
+        const int32_t rowCount = aRun.RowCount;
+        const int32_t maxCol = aRun.MaxCol;
+        const std::exception_ptr failure = aRun.Failure;
         FCells.RawCellsToLoad()->EndSlots(stop.Cell, rowCount, maxCol);
         FCells.RowList().Reserve(static_cast<size_t>(rowCount));
         FCells.RowList().AddRecords(std::span(FRows).first(stop.Row));

@@ -1,8 +1,7 @@
 // The bulk of a worksheet read from a stream image: value cells and ROW
 // records that follow each other, DBCELL records between them, taken as one
 // run. The run's records are found first, by their headers alone; then they
-// are checked and made, on several threads when there are many; then the
-// sheet gets them in the order read, up to the first that fails, whose error
+// are checked and made; then the sheet gets them in the order read, up to the first that fails, whose error
 // is raised, as reading them one at a time would raise it there.
 #pragma once
 

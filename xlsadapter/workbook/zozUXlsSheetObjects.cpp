@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "zozUExcelRecords.h"
 #include "zozUXlsCarriedSheets.h"
@@ -73,28 +73,42 @@ void TNoteList::DeleteBox(TEscherClientDataRecord& aBox, TDrawing& Drawing) {
     Drawing.DeleteObject(aBox);
 }
 
-template <class Copy>
-void TNoteList::CopyingBoxes(TDrawing& Drawing, Copy&& copy) {
-    std::unordered_set<const TNoteRecord*> before;
-    std::unordered_map<uint16_t, const TNoteRecord*> sources;  // by the object id of the box
+template <class Edit>
+void TNoteList::MovingBoxes(TDrawing& Drawing, Edit&& edit) {
+    struct TCell {
+        int32_t Row;
+        int32_t Col;
+    };
+    std::unordered_map<const TNoteRecord*, TCell> before;
+    std::unordered_map<uint16_t, const TNoteRecord*> withBoxes;  // by the object id of the box
     for (const auto& row : *this) {
         for (const TNoteRecord* note : *row) {
-            before.insert(note);
-            if (note->Dwg != nullptr) sources.emplace(note->ObjId(), note);
+            before.emplace(note, TCell{note->Row(), note->Column()});
+            if (note->Dwg != nullptr) withBoxes.emplace(note->ObjId(), note);
         }
     }
-    copy();
+    edit();
+    std::vector<TNoteRecord*> copies;
     for (const auto& row : *this) {
         for (TNoteRecord* note : *row) {
-            if (before.contains(note)) continue;
-            const auto source = sources.find(note->ObjId());
-            if (source == sources.end()) continue;
-            const TNoteRecord& from = *source->second;
-            TEscherClientDataRecord& box =
-                Drawing.CopyObject(*from.Dwg, note->Row() - from.Row(), note->Column() - from.Column());
-            note->Dwg = &box;
-            note->SetObjId(box.ClientData()->Id());
+            const auto was = before.find(note);
+            if (was == before.end()) {
+                copies.push_back(note);
+                continue;
+            }
+            const int32_t rows = note->Row() - was->second.Row;
+            const int32_t cols = note->Column() - was->second.Col;
+            if (note->Dwg != nullptr && (rows != 0 || cols != 0)) Drawing.MoveObject(*note->Dwg, rows, cols);
         }
+    }
+    for (TNoteRecord* note : copies) {
+        const auto source = withBoxes.find(note->ObjId());
+        if (source == withBoxes.end()) continue;
+        const TNoteRecord& from = *source->second;
+        TEscherClientDataRecord& box =
+            Drawing.CopyObject(*from.Dwg, note->Row() - from.Row(), note->Column() - from.Column());
+        note->Dwg = &box;
+        note->SetObjId(box.ClientData()->Id());
     }
 }
 
@@ -114,7 +128,7 @@ void TNoteList::CheckInsertCols(int32_t DestCol, int32_t aCount) const {
 
 void TNoteList::InsertAndCopyRows(int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aRowCount,
                                   const TSheetInfo& SheetInfo, TDrawing& Drawing) {
-    CopyingBoxes(Drawing, [&] {
+    MovingBoxes(Drawing, [&] {
         TBaseRowColList::InsertAndCopyRows(FirstRow, LastRow, DestRow, aRowCount, SheetInfo,
                                            [](const TNoteRecord&) { return true; });
     });
@@ -122,7 +136,7 @@ void TNoteList::InsertAndCopyRows(int32_t FirstRow, int32_t LastRow, int32_t Des
 
 void TNoteList::InsertAndCopyCols(int32_t FirstCol, int32_t LastCol, int32_t DestCol, int32_t aColCount,
                                   const TSheetInfo& SheetInfo, TDrawing& Drawing) {
-    CopyingBoxes(Drawing, [&] {
+    MovingBoxes(Drawing, [&] {
         TBaseRowColList::InsertAndCopyCols(FirstCol, LastCol, DestCol, aColCount, SheetInfo,
                                            [](const TNoteRecord&) { return true; });
     });
@@ -133,7 +147,7 @@ void TNoteList::DeleteRows(int32_t aRow, int32_t aRowCount, const TSheetInfo& Sh
     for (auto i = static_cast<size_t>(aRow); i < end; ++i)
         for (const TNoteRecord* note : *Items(i))
             if (note->Dwg != nullptr) DeleteBox(*note->Dwg, Drawing);
-    TBaseRowColList::DeleteRows(aRow, aRowCount, SheetInfo);
+    MovingBoxes(Drawing, [&] { TBaseRowColList::DeleteRows(aRow, aRowCount, SheetInfo); });
 }
 
 void TNoteList::DeleteCols(int32_t aCol, int32_t aColCount, const TSheetInfo& SheetInfo, TDrawing& Drawing) {
@@ -141,7 +155,7 @@ void TNoteList::DeleteCols(int32_t aCol, int32_t aColCount, const TSheetInfo& Sh
         for (const TNoteRecord* note : *row)
             if (note->Column() >= aCol && note->Column() < aCol + aColCount && note->Dwg != nullptr)
                 DeleteBox(*note->Dwg, Drawing);
-    TBaseRowColList::DeleteCols(aCol, aColCount, SheetInfo);
+    MovingBoxes(Drawing, [&] { TBaseRowColList::DeleteCols(aCol, aColCount, SheetInfo); });
 }
 
 // ---- TSheetCFRecordSource ----

@@ -81,11 +81,11 @@ public:
     void DeleteNote(int32_t aRow, int32_t aCol, TDrawing& Drawing);
 
     // ---- Row and column edits of the sheet, after its drawing's ----
-    // The notes move with their cells as every row and column record does
-    // (the drawing has moved the boxes by their anchors already). Copied
-    // rows and columns take copies of their notes, each with a copy of its
-    // box moved as far as the note; deleted ones take their notes and the
-    // boxes away.
+    // The notes move with their cells as every row and column record does,
+    // and each box as far as its note (the drawing leaves comment boxes
+    // where they were). Copied rows and columns take copies of their notes,
+    // each with a copy of its box moved as far as the note; deleted ones
+    // take their notes and the boxes away.
 
     // Fail with "Too many entries for this kind of record (%d out of a
     // maximum of %d)" when inserting aCount rows before DestRow (columns
@@ -100,10 +100,11 @@ public:
     void DeleteCols(int32_t aCol, int32_t aColCount, const TSheetInfo& SheetInfo, TDrawing& Drawing);
 
 private:
-    // Runs the copy, then gives every note it made a copy of the box of the
-    // note it copies, moved by the distance between the two notes.
-    template <class Copy>
-    void CopyingBoxes(TDrawing& Drawing, Copy&& copy);
+    // Runs the edit, then moves the box of every note it moved as far as the
+    // note, and gives every note it made a copy of the box of the note it
+    // copies, moved by the distance between the two notes.
+    template <class Edit>
+    void MovingBoxes(TDrawing& Drawing, Edit&& edit);
     // Removes the box from Drawing, unlinking every note that shows it.
     void DeleteBox(TEscherClientDataRecord& aBox, TDrawing& Drawing);
 };

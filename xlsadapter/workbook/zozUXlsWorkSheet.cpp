@@ -1,5 +1,7 @@
 #include "zozUXlsWorkSheet.h"
 
+#include <optional>
+
 #include "zozUClassMemo.h"
 #include "zozUExcelRecords.h"
 #include "zozUOle2Impl.h"
@@ -143,6 +145,17 @@ private:
         TSheetDrawingReader reader(FDataStream, FRecordHeader, FSheet.WorkbookGlobals());
         FSheet.FDrawing.LoadFromStream(reader, RecordAs<TDrawingRecord>(r));
     }
+    // An OBJ or TXO outside a drawing belongs to the sheet's drawing when
+    // that is kept as read (the records in between were not drawing
+    // records); otherwise it is carried in the current list.
+    void TakeObjectRecord(std::unique_ptr<TBaseRecord>& r) {
+        if (!FSheet.FDrawing.IsKeptAsRead()) {
+            FCurrent->Add(std::move(r));
+            return;
+        }
+        TSheetDrawingReader reader(FDataStream, FRecordHeader, FSheet.WorkbookGlobals());
+        FSheet.FDrawing.KeepRecord(reader, std::move(r));
+    }
     void TakeDimensions(std::unique_ptr<TBaseRecord>& r) {
         FSheet.FOriginalDimensions = static_cast<const TDimensionsRecord&>(*r).Dim();
     }
@@ -206,6 +219,8 @@ private:
 const TWorkSheetLoader::TRoute TWorkSheetLoader::kRoutes[] = {
     {Is<TBOFRecord>, &TWorkSheetLoader::Refuse},
     {Is<TDrawingRecord>, &TWorkSheetLoader::TakeDrawing},
+    {Is<TObjRecord>, &TWorkSheetLoader::TakeObjectRecord},
+    {Is<TTXORecord>, &TWorkSheetLoader::TakeObjectRecord},
     {Is<TIgnoreRecord>, &TWorkSheetLoader::Drop},
     {Is<TDimensionsRecord>, &TWorkSheetLoader::TakeDimensions},
     {Is<TNoteRecord>, &TWorkSheetLoader::TakeNote},
@@ -386,6 +401,7 @@ void TWorkSheet::InsertAndCopyRowsAndCols(int32_t FirstRow, int32_t LastRow, int
                                           const TSheetInfo& SheetInfo, bool OnlyFormulas) {
     const int32_t rowsInserted = aRowCount * (LastRow - FirstRow + 1);
     const int32_t colsInserted = aColCount * (LastCol - FirstCol + 1);
+    if (aRowCount > 0 || aColCount > 0) FDrawing.CheckEditable();
     if (aRowCount > 0) {
         FCells.CheckInsertRows(DestRow, rowsInserted);
         FNotes.CheckInsertRows(DestRow, rowsInserted);
@@ -419,6 +435,7 @@ void TWorkSheet::InsertAndCopyRowsAndCols(int32_t FirstRow, int32_t LastRow, int
 
 void TWorkSheet::DeleteRowsAndCols(int32_t aRow, int32_t aRowCount, int32_t aCol, int32_t aColCount,
                                    const TSheetInfo& SheetInfo) {
+    if (aRowCount > 0 || aColCount > 0) FDrawing.CheckEditable();
     if (aRowCount > 0) {
         FCells.DeleteRows(aRow, aRowCount, SheetInfo);
         FDrawing.DeleteRowsAndCols(aRow, aRowCount, 0, 0, SheetInfo);
@@ -482,6 +499,9 @@ namespace {
 
 constexpr uint16_t xlr_FILTERMODE = 0x009B;
 constexpr uint16_t xlr_AUTOFILTER = 0x009E;
+// AUTOFILTER: the column of its criteria within the filtered range.
+constexpr size_t kOffAutoFilterEntry = 0;
+constexpr size_t kAutoFilterEntrySize = 2;
 
 bool IsAutoFilterRecord(uint16_t aId) {
     return aId == TAutoFilterInfoRecord::kId || aId == xlr_FILTERMODE || aId == xlr_AUTOFILTER;
@@ -493,6 +513,38 @@ void TWorkSheet::RemoveAutoFilterRecords() {
     for (TBaseRecordList* list : RecordLists())
         for (size_t i = list->Count(); i-- > 0;)
             if (IsAutoFilterRecord((*list)[i]->Id())) RemoveRecord((*list)[i]);
+}
+
+void TWorkSheet::FitAutoFilterRecords(int32_t aOldLeft, int32_t aNewLeft, int32_t aWidth, int32_t aColPos,
+                                      int32_t aColCount) {
+    if (FAutoFilterInfo == nullptr) return;
+    XlsCheck(aWidth >= 0 && aWidth <= 0xFFFF);
+    FAutoFilterInfo->SetDropDownCount(static_cast<uint16_t>(aWidth));
+    const auto columnAfterEdit = [&](int32_t aCol) -> std::optional<int32_t> {
+        if (aColCount >= 0) return aCol >= aColPos ? aCol + aColCount : aCol;
+        if (aCol < aColPos) return aCol;
+        if (aCol < aColPos - aColCount) return std::nullopt;
+        return aCol + aColCount;
+    };
+    bool criteriaLeft = false;
+    for (TBaseRecordList* list : RecordLists()) {
+        for (size_t i = list->Count(); i-- > 0;) {
+            TBaseRecord* record = (*list)[i];
+            if (record->Id() != xlr_AUTOFILTER || record->DataSize() < kAutoFilterEntrySize) continue;
+            const std::optional<int32_t> col = columnAfterEdit(aOldLeft + GetWord(record->Data(), kOffAutoFilterEntry));
+            const int32_t entry = col ? *col - aNewLeft : -1;
+            if (entry < 0 || entry >= aWidth) {
+                RemoveRecord(record);
+                continue;
+            }
+            SetWord(record->Data(), kOffAutoFilterEntry, static_cast<uint16_t>(entry));
+            criteriaLeft = true;
+        }
+    }
+    if (criteriaLeft) return;
+    for (TBaseRecordList* list : RecordLists())
+        for (size_t i = list->Count(); i-- > 0;)
+            if ((*list)[i]->Id() == xlr_FILTERMODE) RemoveRecord((*list)[i]);
 }
 
 void TWorkSheet::SetAutoFilterInfo(int32_t aCount) {

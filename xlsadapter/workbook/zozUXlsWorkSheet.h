@@ -119,6 +119,15 @@ public:
     void SetAutoFilterInfo(int32_t aCount);
     // Removes the sheet's auto-filter records.
     void RemoveAutoFilterRecords();
+    // After columns were inserted at aColPos (aColCount > 0) or deleted from
+    // there (aColCount < 0): the filter whose range began at column aOldLeft
+    // now begins at aNewLeft and is aWidth columns wide. AUTOFILTERINFO
+    // counts aWidth drop-downs, and each AUTOFILTER record (its first word
+    // the column within the range) keeps naming its column; a record whose
+    // column was deleted or left the range goes, and FILTERMODE with the
+    // last of them.
+    void FitAutoFilterRecords(int32_t aOldLeft, int32_t aNewLeft, int32_t aWidth, int32_t aColPos,
+                              int32_t aColCount);
     bool HasAutoFilterInfo() const noexcept { return FAutoFilterInfo != nullptr; }
 
     // ---- Contents ----

@@ -1,6 +1,7 @@
 #include "zozUXlsWorkbook.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <type_traits>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "zozUExcelRecords.h"
+#include "zozUXlsAutoFilter.h"
 #include "zozUXlsCarriedSheets.h"
 #include "zozUXlsWorkSheet.h"
 
@@ -91,6 +93,8 @@ void TWorkbook::LoadFromStream(TDataInput& DataStream) {
             Raise(Msg::ErrExcelInvalid);
         if (FGlobals.SheetCount() > 0 && SheetCount() >= FGlobals.SheetCount()) break;
     }
+    // A stream without the globals' section (an empty one) is no workbook.
+    if (FGlobals.BOF() == nullptr) Raise(Msg::ErrExcelInvalid);
     FGlobals.SST().SortWhenNeeded();
 }
 
@@ -242,12 +246,14 @@ void TWorkbook::InsertAndCopyRowsAndCols(int32_t SheetNo, int32_t FirstRow, int3
     CheckSheetNo(SheetNo);
     const int32_t rowsInserted = aRowCount * (LastRow - FirstRow + 1);
     const int32_t colsInserted = aColCount * (LastCol - FirstCol + 1);
+    const std::optional<TXlsCellRange> filter = AutoFilterRange(SheetNo);
     FSheets[static_cast<size_t>(SheetNo)]->InsertAndCopyRowsAndCols(FirstRow, LastRow, DestRow, aRowCount, FirstCol,
                                                                     LastCol, DestCol, aColCount,
                                                                     MakeSheetInfo(SheetNo, SheetNo), OnlyFormulas);
     ArrangeOtherSheets(SheetNo, DestRow, rowsInserted, DestCol, colsInserted);
     FGlobals.InsertAndCopyRowsAndCols(FirstRow, LastRow, DestRow, aRowCount, FirstCol, LastCol, DestCol, aColCount,
                                       MakeSheetInfo(SheetNo, -1));
+    FitAutoFilter(SheetNo, filter, DestCol, colsInserted);
 }
 
 void TWorkbook::DeleteRowsAndCols(int32_t SheetNo, int32_t aRow, int32_t aRowCount, int32_t aCol,
@@ -255,9 +261,22 @@ void TWorkbook::DeleteRowsAndCols(int32_t SheetNo, int32_t aRow, int32_t aRowCou
     CheckSheetNo(SheetNo);
     const int32_t rows = BandSize(aRow, aRowCount, kLastRow, Msg::ErrInvalidRow);
     const int32_t cols = BandSize(aCol, aColCount, kLastCol, Msg::ErrInvalidColumn);
+    const std::optional<TXlsCellRange> filter = AutoFilterRange(SheetNo);
     FSheets[static_cast<size_t>(SheetNo)]->DeleteRowsAndCols(aRow, rows, aCol, cols, MakeSheetInfo(SheetNo, SheetNo));
     ArrangeOtherSheets(SheetNo, aRow, -rows, aCol, -cols);
     FGlobals.DeleteRowsAndCols(aRow, rows, aCol, cols, MakeSheetInfo(SheetNo, -1));
+    FitAutoFilter(SheetNo, filter, aCol, -cols);
+}
+
+std::optional<TXlsCellRange> TWorkbook::AutoFilterRange(int32_t SheetNo) {
+    TWorkSheet* sheet = WorkSheets(SheetNo);
+    return sheet != nullptr ? TAutoFilter(FGlobals, SheetNo, *sheet).Range() : std::nullopt;
+}
+
+void TWorkbook::FitAutoFilter(int32_t SheetNo, const std::optional<TXlsCellRange>& aBefore, int32_t aColPos,
+                              int32_t aColCount) {
+    if (TWorkSheet* sheet = WorkSheets(SheetNo))
+        TAutoFilter(FGlobals, SheetNo, *sheet).Fit(aBefore, aColPos, aColCount);
 }
 
 void TWorkbook::InsertHPageBreak(int32_t SheetNo, int32_t aRow) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "zozUXlsBaseRecordLists.h"
 #include "zozUXlsSheet.h"
@@ -109,6 +110,11 @@ private:
     // inserted (or deleted, with negative counts) on InsSheet.
     void ArrangeOtherSheets(int32_t InsSheet, int32_t InsRowPos, int32_t InsRowCount, int32_t InsColPos,
                             int32_t InsColCount);
+    // The auto-filter range of a sheet before a row or column edit, and the
+    // filter fitted to the edit after it (TAutoFilter::Fit).
+    std::optional<TXlsCellRange> AutoFilterRange(int32_t SheetNo);
+    void FitAutoFilter(int32_t SheetNo, const std::optional<TXlsCellRange>& aBefore, int32_t aColPos,
+                       int32_t aColCount);
 
     TWorkbookGlobals FGlobals;
     TSheetList FSheets;

@@ -1,0 +1,130 @@
+// tower2pad-cli copy of every workbook of the corpus that the engine loads
+// (POI's real, damaged and fuzzed files included): python3-xlrd reads the
+// copy as the original (date mode, sheets, visibility, sizes, merged ranges,
+// column widths, row heights, every cell's type, value, XF, number format
+// and font), and every stream of the compound file but "Workbook" is kept
+// byte for byte, as python3-xlrd's own compound-file reader finds them. The
+// copies of the files of the writers and of the sheet objects LibreOffice
+// shows as it shows the originals.
+#include <filesystem>
+#include <map>
+
+#include "E2eSupport.h"
+#include "SpreadsheetPeers.h"
+#include "zozXLSAdapter.h"
+
+using namespace e2e;
+
+namespace {
+
+// The corpus folders, each file as "FOLDER/NAME.xls".
+std::vector<std::string> CorpusWorkbooks() {
+    std::vector<std::string> files;
+    for (const char* folder : {"excel", "formulas", "objects", "writers", "poi"})
+        for (const std::string& name : testsupport::FixtureFiles(std::string("corpus/") + folder, ".xls"))
+            files.push_back(std::string(folder) + "/" + name);
+    return files;
+}
+
+// The engine's message when it refuses to load the file, "" when it loads.
+std::string LoadFailure(const std::string& file) {
+    try {
+        zoz::TXLSFile workbook;
+        workbook.OpenFile(Wide(file));
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+// Each stream's size and MD5 digest by its path (tests/e2e/ole_streams.py);
+// nothing when the peer's reader refuses the file.
+std::optional<std::map<std::string, std::string>> Streams(const std::string& file) {
+    const TRun run = testsupport::RunPeerScript("tests/e2e/ole_streams.py", {file});
+    if (run.Status != 0) return std::nullopt;
+    std::map<std::string, std::string> streams;
+    for (const auto& [path, entry] : minijson::Parse(run.Out).Members)
+        streams[path] = std::to_string(static_cast<long long>(entry[0].Number)) + " " + Narrow(entry[1].Text);
+    return streams;
+}
+
+// Every sheet as LibreOffice shows it: each cell's text as its number
+// format shows it, tab-separated, as testsupport::OpenedByLibreOffice reads
+// the values.
+testsupport::TPeerBook ShownByLibreOffice(const std::string& workbook) {
+    testsupport::RequirePeer(testsupport::SofficeProgram, "LibreOffice (soffice)");
+    const testsupport::TPeerFolder run("soffice");
+    const std::filesystem::path input = run.Path() / "book.xls";
+    std::filesystem::copy_file(workbook, input);
+    const std::filesystem::path out = run.Path() / "out";
+    // The ninth option: the cells as shown.
+    const std::string filter = "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,true,false,false,-1";
+    testsupport::RunPeerCommand("soffice", std::string(testsupport::SofficeProgram) +
+                                               " --headless --norestore --nologo -env:UserInstallation=file://" +
+                                               (run.Path() / "profile").string() + " --convert-to " +
+                                               testsupport::ShellWord(filter) + " --outdir " +
+                                               testsupport::ShellWord(out.string()) + " " +
+                                               testsupport::ShellWord(input.string()));
+    testsupport::TPeerBook book = testsupport::ReadPeerSheets(out, "book-", ".csv");
+    if (book.empty()) throw std::runtime_error("LibreOffice wrote no sheet of " + workbook);
+    return book;
+}
+
+std::vector<std::string> ShownWorkbooks() {
+    std::vector<std::string> files;
+    for (const char* folder : {"objects", "writers"})
+        for (const std::string& name : testsupport::FixtureFiles(std::string("corpus/") + folder, ".xls"))
+            files.push_back(std::string(folder) + "/" + name);
+    return files;
+}
+
+class FaithfulCopy : public ::testing::TestWithParam<std::string> {};
+class FaithfulCopyShown : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST_P(FaithfulCopy, ReadsAsTheOriginalAndKeepsEveryOtherStream) {
+    const std::string in = DataPath("corpus/" + GetParam());
+    if (const std::string failure = LoadFailure(in); !failure.empty()) GTEST_SKIP() << "refused on load: " << failure;
+    TScratch scratch;
+    const std::string out = scratch.Path("copy.xls");
+    const TRun copy = RunCli({"copy", in, out});
+    ASSERT_EQ(copy.Status, 0) << copy.Err;
+
+    // The engine writes a ROW record of the standard height for each row
+    // that has none.
+    const TRun compared =
+        testsupport::RunPeerScript("tests/workbook/xlrd_compare.py", {out, in, "--rows-added-height", "255"});
+    if (compared.Status != 3) {  // 3: xlrd refuses the original
+        EXPECT_EQ(compared.Status, 0) << compared.Out << compared.Err;
+    }
+
+    const auto original = Streams(in);
+    if (!original) return;  // the peer cannot list the original's streams
+    const auto copied = Streams(out);
+    ASSERT_TRUE(copied.has_value()) << "the peer refuses the copy's container";
+    // The workbook stream keeps its name, in whatever letter case.
+    const auto others = [](std::map<std::string, std::string> streams) {
+        const size_t before = streams.size();
+        std::erase_if(streams, [](const auto& s) { return zoz::UpperCase(Wide(s.first)) == u"WORKBOOK"; });
+        EXPECT_EQ(before - streams.size(), 1U);
+        return streams;
+    };
+    EXPECT_EQ(others(*copied), others(*original));
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, FaithfulCopy, ::testing::ValuesIn(CorpusWorkbooks()), testsupport::TFixtureTestName());
+
+TEST_P(FaithfulCopyShown, LibreOfficeShowsTheCopyAsTheOriginal) {
+    const std::string in = DataPath("corpus/" + GetParam());
+    TScratch scratch;
+    const std::string out = scratch.Path("copy.xls");
+    const TRun copy = RunCli({"copy", in, out});
+    ASSERT_EQ(copy.Status, 0) << copy.Err;
+    const testsupport::TPeerBook original = ShownByLibreOffice(in);
+    EXPECT_EQ(ShownByLibreOffice(out), original);
+    EXPECT_FALSE(original.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, FaithfulCopyShown, ::testing::ValuesIn(ShownWorkbooks()),
+                         testsupport::TFixtureTestName());
