@@ -9,6 +9,7 @@
 // in CTest otherwise).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -46,12 +47,17 @@ private:
     TBytes FData;
 };
 
+// The rows of a sheet's used area reach its last ROW record or cell, as the
+// import sizes the table; a sheet of rows without cells still has a column.
 int64_t UsedArea(TXLSFile& file) {
     const TWorkbook* book = file.Workbook();
     int64_t area = 0;
     for (int32_t i = 0; book != nullptr && i < book->SheetCount(); ++i)
-        if (const TWorkSheet* sheet = book->WorkSheets(i); sheet != nullptr)
-            area += int64_t{sheet->Cells().CellRowCount()} * sheet->Cells().MaxCol();
+        if (const TWorkSheet* sheet = book->WorkSheets(i); sheet != nullptr) {
+            const TCells& cells = sheet->Cells();
+            const int64_t rows = std::max<int64_t>(cells.RowList().Count(), cells.CellRowCount());
+            area += rows * std::max(cells.MaxCol(), 1);
+        }
     return area;
 }
 

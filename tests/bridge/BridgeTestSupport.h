@@ -33,6 +33,41 @@ inline tower2pad::TTableShape InputShape() { return {10, 200, 2, 3}; }
 // The output table: 10 x 200, 1 header column, 3 header rows.
 inline tower2pad::TTableShape OutputShape() { return {10, 200, 1, 3}; }
 
+// The table's bridge view with every cell, size and merge call passed on to
+// it; comments and pictures stay the grid interface's defaults. A test grid
+// derives from it and overrides the calls it watches or changes.
+class TForwardingGrid : public zoz::TGridAccess {
+public:
+    explicit TForwardingGrid(tower2pad::TCellTable& table) : FInner(table) {}
+
+    zoz::WideString GetCell(int c, int r) const override { return FInner.GetCell(c, r); }
+    void SetCell(int c, int r, zoz::WideString text) override { FInner.SetCell(c, r, std::move(text)); }
+    int ColCount() const override { return FInner.ColCount(); }
+    int RowCount() const override { return FInner.RowCount(); }
+    void SetColCount(int n) override { FInner.SetColCount(n); }
+    void SetRowCount(int n) override { FInner.SetRowCount(n); }
+    int FixedCols() const override { return FInner.FixedCols(); }
+    int FixedRows() const override { return FInner.FixedRows(); }
+    int DefaultColWidth() const override { return FInner.DefaultColWidth(); }
+    int DefaultRowHeight() const override { return FInner.DefaultRowHeight(); }
+    void SetDefaultColWidth(int w) override { FInner.SetDefaultColWidth(w); }
+    void SetDefaultRowHeight(int h) override { FInner.SetDefaultRowHeight(h); }
+    int ColWidth(int c) const override { return FInner.ColWidth(c); }
+    int RowHeight(int r) const override { return FInner.RowHeight(r); }
+    void SetColWidth(int c, int w) override { FInner.SetColWidth(c, w); }
+    void SetRowHeight(int r, int h) override { FInner.SetRowHeight(r, h); }
+    zoz::TGridMargins CellMargins() const override { return FInner.CellMargins(); }
+    void Merge(int c, int r, int cs, int rs) override { FInner.Merge(c, r, cs, rs); }
+    zoz::TGridRange MergedRange(int c, int r) const override { return FInner.MergedRange(c, r); }
+    void ClearAll() override { FInner.ClearAll(); }
+    void BeginUpdate() override { FInner.BeginUpdate(); }
+    void EndUpdate() override { FInner.EndUpdate(); }
+    zoz::TGridCellLook CellLook(int c, int r) const override { return FInner.CellLook(c, r); }
+
+protected:
+    tower2pad::TCellTableGrid FInner;
+};
+
 // A bridge with the settings of the program's components, bound to a table.
 struct TBoundBridge {
     explicit TBoundBridge(tower2pad::TCellTable& table) : Grid(table) {

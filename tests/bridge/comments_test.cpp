@@ -16,9 +16,9 @@ namespace {
 
 // The cell table with comments of its own: every operation goes to the
 // table's bridge view, the comments to a map by (column, row).
-class TCommentedGrid final : public zoz::TGridAccess {
+class TCommentedGrid final : public TForwardingGrid {
 public:
-    explicit TCommentedGrid(TCellTable& table) : FInner(table) {}
+    using TForwardingGrid::TForwardingGrid;
 
     std::map<std::pair<int, int>, zoz::WideString> Comments;
 
@@ -28,32 +28,6 @@ public:
     }
     void AddComment(int c, int r, const zoz::WideString& text) override { Comments[{c, r}] = text; }
 
-    zoz::WideString GetCell(int c, int r) const override { return FInner.GetCell(c, r); }
-    void SetCell(int c, int r, zoz::WideString text) override { FInner.SetCell(c, r, std::move(text)); }
-    int ColCount() const override { return FInner.ColCount(); }
-    int RowCount() const override { return FInner.RowCount(); }
-    void SetColCount(int n) override { FInner.SetColCount(n); }
-    void SetRowCount(int n) override { FInner.SetRowCount(n); }
-    int FixedCols() const override { return FInner.FixedCols(); }
-    int FixedRows() const override { return FInner.FixedRows(); }
-    int DefaultColWidth() const override { return FInner.DefaultColWidth(); }
-    int DefaultRowHeight() const override { return FInner.DefaultRowHeight(); }
-    void SetDefaultColWidth(int w) override { FInner.SetDefaultColWidth(w); }
-    void SetDefaultRowHeight(int h) override { FInner.SetDefaultRowHeight(h); }
-    int ColWidth(int c) const override { return FInner.ColWidth(c); }
-    int RowHeight(int r) const override { return FInner.RowHeight(r); }
-    void SetColWidth(int c, int w) override { FInner.SetColWidth(c, w); }
-    void SetRowHeight(int r, int h) override { FInner.SetRowHeight(r, h); }
-    zoz::TGridMargins CellMargins() const override { return FInner.CellMargins(); }
-    void Merge(int c, int r, int cs, int rs) override { FInner.Merge(c, r, cs, rs); }
-    zoz::TGridRange MergedRange(int c, int r) const override { return FInner.MergedRange(c, r); }
-    void ClearAll() override { FInner.ClearAll(); }
-    void BeginUpdate() override { FInner.BeginUpdate(); }
-    void EndUpdate() override { FInner.EndUpdate(); }
-    zoz::TGridCellLook CellLook(int c, int r) const override { return FInner.CellLook(c, r); }
-
-private:
-    tower2pad::TCellTableGrid FInner;
 };
 
 struct TCommentBridge {

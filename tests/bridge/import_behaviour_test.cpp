@@ -360,39 +360,16 @@ TEST_F(ImportTest, TheWholeTableEndsBottomAligned) {
 namespace {
 
 // A table that refuses texts after a number of them.
-class TFailingGrid final : public zoz::TGridAccess {
+class TFailingGrid final : public TForwardingGrid {
 public:
-    TFailingGrid(TCellTable& table, int textsBeforeFailure) : FInner(table), FLeft(textsBeforeFailure) {}
+    TFailingGrid(TCellTable& table, int textsBeforeFailure) : TForwardingGrid(table), FLeft(textsBeforeFailure) {}
 
-    zoz::WideString GetCell(int c, int r) const override { return FInner.GetCell(c, r); }
     void SetCell(int c, int r, zoz::WideString text) override {
         if (FLeft-- == 0) throw std::runtime_error("table full");
         FInner.SetCell(c, r, std::move(text));
     }
-    int ColCount() const override { return FInner.ColCount(); }
-    int RowCount() const override { return FInner.RowCount(); }
-    void SetColCount(int n) override { FInner.SetColCount(n); }
-    void SetRowCount(int n) override { FInner.SetRowCount(n); }
-    int FixedCols() const override { return FInner.FixedCols(); }
-    int FixedRows() const override { return FInner.FixedRows(); }
-    int DefaultColWidth() const override { return FInner.DefaultColWidth(); }
-    int DefaultRowHeight() const override { return FInner.DefaultRowHeight(); }
-    void SetDefaultColWidth(int w) override { FInner.SetDefaultColWidth(w); }
-    void SetDefaultRowHeight(int h) override { FInner.SetDefaultRowHeight(h); }
-    int ColWidth(int c) const override { return FInner.ColWidth(c); }
-    int RowHeight(int r) const override { return FInner.RowHeight(r); }
-    void SetColWidth(int c, int w) override { FInner.SetColWidth(c, w); }
-    void SetRowHeight(int r, int h) override { FInner.SetRowHeight(r, h); }
-    zoz::TGridMargins CellMargins() const override { return FInner.CellMargins(); }
-    void Merge(int c, int r, int cs, int rs) override { FInner.Merge(c, r, cs, rs); }
-    zoz::TGridRange MergedRange(int c, int r) const override { return FInner.MergedRange(c, r); }
-    void ClearAll() override { FInner.ClearAll(); }
-    void BeginUpdate() override { FInner.BeginUpdate(); }
-    void EndUpdate() override { FInner.EndUpdate(); }
-    zoz::TGridCellLook CellLook(int c, int r) const override { return FInner.CellLook(c, r); }
 
 private:
-    tower2pad::TCellTableGrid FInner;
     int FLeft;
 };
 

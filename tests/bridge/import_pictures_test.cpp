@@ -20,9 +20,9 @@ zoz::TBytes FileBytes(const std::string& relative) {
 
 // A table that records the picture calls the import makes, and can refuse
 // to load pictures.
-class TPictureGrid final : public zoz::TGridAccess {
+class TPictureGrid final : public TForwardingGrid {
 public:
-    explicit TPictureGrid(TCellTable& table) : FInner(table) {}
+    using TForwardingGrid::TForwardingGrid;
 
     bool RefuseLoads = false;
     std::vector<std::string> Calls;
@@ -42,33 +42,8 @@ public:
         FInner.RemovePicture(c, r);
     }
 
-    zoz::WideString GetCell(int c, int r) const override { return FInner.GetCell(c, r); }
-    void SetCell(int c, int r, zoz::WideString text) override { FInner.SetCell(c, r, std::move(text)); }
-    int ColCount() const override { return FInner.ColCount(); }
-    int RowCount() const override { return FInner.RowCount(); }
-    void SetColCount(int n) override { FInner.SetColCount(n); }
-    void SetRowCount(int n) override { FInner.SetRowCount(n); }
-    int FixedCols() const override { return FInner.FixedCols(); }
-    int FixedRows() const override { return FInner.FixedRows(); }
-    int DefaultColWidth() const override { return FInner.DefaultColWidth(); }
-    int DefaultRowHeight() const override { return FInner.DefaultRowHeight(); }
-    void SetDefaultColWidth(int w) override { FInner.SetDefaultColWidth(w); }
-    void SetDefaultRowHeight(int h) override { FInner.SetDefaultRowHeight(h); }
-    int ColWidth(int c) const override { return FInner.ColWidth(c); }
-    int RowHeight(int r) const override { return FInner.RowHeight(r); }
-    void SetColWidth(int c, int w) override { FInner.SetColWidth(c, w); }
-    void SetRowHeight(int r, int h) override { FInner.SetRowHeight(r, h); }
-    zoz::TGridMargins CellMargins() const override { return FInner.CellMargins(); }
-    void Merge(int c, int r, int cs, int rs) override { FInner.Merge(c, r, cs, rs); }
-    zoz::TGridRange MergedRange(int c, int r) const override { return FInner.MergedRange(c, r); }
-    void ClearAll() override { FInner.ClearAll(); }
-    void BeginUpdate() override { FInner.BeginUpdate(); }
-    void EndUpdate() override { FInner.EndUpdate(); }
-    zoz::TGridCellLook CellLook(int c, int r) const override { return FInner.CellLook(c, r); }
-
 private:
     static std::string Cell(int c, int r) { return std::to_string(c) + "," + std::to_string(r); }
-    tower2pad::TCellTableGrid FInner;
 };
 
 // A bridge with the program's settings over the recording table.

@@ -72,6 +72,15 @@ inline TRun RunProgram(const std::string& program, const std::vector<std::string
 
 inline TRun RunCli(const std::vector<std::string>& args) { return RunProgram(CLI_PATH, args); }
 
+// The JSON inspect prints for the file; it must exit 0 and be quiet on
+// standard error.
+inline minijson::Value Inspect(const std::string& file) {
+    const TRun run = RunCli({"inspect", file});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    return minijson::Parse(run.Out);
+}
+
 // xlrd's cell types.
 constexpr int XlText = 1;
 constexpr int XlNumber = 2;

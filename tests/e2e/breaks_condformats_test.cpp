@@ -23,12 +23,6 @@ std::string ObjectsPath(const std::string& name, const std::string& extension) {
     return DataPath("corpus/objects/" + name + extension);
 }
 
-Value Inspect(const std::string& file) {
-    const TRun run = RunCli({"inspect", file});
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    return minijson::Parse(run.Out);
-}
-
 void Copy(const std::string& from, const std::string& to, std::vector<std::string> edits = {}) {
     std::vector<std::string> args{"copy", from, to};
     args.insert(args.end(), edits.begin(), edits.end());

@@ -11,12 +11,6 @@ namespace {
 
 using minijson::Value;
 
-Value Inspect(const std::string& file) {
-    const TRun run = RunCli({"inspect", file});
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    return minijson::Parse(run.Out);
-}
-
 // A1-style name of a 0-based cell.
 std::string CellName(int row, int col) {
     std::string letters;

@@ -13,12 +13,6 @@ namespace {
 
 using minijson::Value;
 
-Value Inspect(const std::string& file) {
-    const TRun run = RunCli({"inspect", file});
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    return minijson::Parse(run.Out);
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

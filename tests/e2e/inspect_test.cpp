@@ -16,15 +16,6 @@ namespace {
 
 using minijson::Value;
 
-// The JSON inspect prints for the file; it must exit 0 and be quiet on
-// standard error.
-Value Inspect(const std::string& file) {
-    const TRun run = RunCli({"inspect", file});
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Err, "");
-    return minijson::Parse(run.Out);
-}
-
 bool IsNull(const Value& v) { return v.Type == Value::Kind::Null; }
 
 // A1-style name of a 0-based cell.

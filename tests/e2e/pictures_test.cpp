@@ -13,12 +13,6 @@ namespace {
 
 using minijson::Value;
 
-Value Inspect(const std::string& file) {
-    const TRun run = RunCli({"inspect", file});
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    return minijson::Parse(run.Out);
-}
-
 std::string Md5Of(const std::string& path) {
     const std::string bytes = ReadBytes(path);
     const zoz::TBytes digest = zoz::PictureDigest(zoz::TBytes(bytes.begin(), bytes.end()));

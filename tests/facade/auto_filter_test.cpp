@@ -159,13 +159,7 @@ TEST_F(AutoFilterFile, RowsInsertedAboveMoveTheFilter) {
 std::string FiltersOpenedBy(const std::string& peer, const fs::path& xls) {
     const fs::path converted = xls.parent_path() / (xls.stem().string() + "." + peer);
     if (peer == "ods") {
-        testsupport::RequirePeer(testsupport::SofficeProgram, "LibreOffice (soffice)");
-        testsupport::RunPeerCommand(
-            "soffice", std::string(testsupport::SofficeProgram) +
-                           " --headless --norestore --nologo -env:UserInstallation=file://" +
-                           (xls.parent_path() / "profile").string() + " --convert-to ods --outdir " +
-                           testsupport::ShellWord(xls.parent_path().string()) + " " +
-                           testsupport::ShellWord(xls.string()));
+        testsupport::LibreOfficeConvert(xls, "ods", xls.parent_path(), xls.parent_path() / "profile");
     } else {
         testsupport::RequirePeer(testsupport::SsconvertProgram, "gnumeric's ssconvert");
         testsupport::RunPeerCommand("ssconvert", std::string(testsupport::SsconvertProgram) + " " +

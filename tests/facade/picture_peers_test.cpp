@@ -39,16 +39,8 @@ TObjects CountedIn(const fs::path& converted) {
 }
 
 TObjects ShownByLibreOffice(const fs::path& workbook) {
-    testsupport::RequirePeer(testsupport::SofficeProgram, "LibreOffice (soffice)");
     const testsupport::TPeerFolder run("soffice-objects");
-    const fs::path input = run.Path() / "book.xls";
-    fs::copy_file(workbook, input);
-    testsupport::RunPeerCommand("soffice", std::string(testsupport::SofficeProgram) +
-                                               " --headless --norestore --nologo -env:UserInstallation=file://" +
-                                               (run.Path() / "profile").string() + " --convert-to ods --outdir " +
-                                               testsupport::ShellWord(run.Path().string()) + " " +
-                                               testsupport::ShellWord(input.string()));
-    return CountedIn(run.Path() / "book.ods");
+    return CountedIn(testsupport::LibreOfficeCopy(workbook.string(), run, "ods"));
 }
 
 TObjects ShownByGnumeric(const fs::path& workbook) {

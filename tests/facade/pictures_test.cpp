@@ -161,16 +161,9 @@ void ExpectTheAddedPictures(const fs::path& saved, int32_t before) {
 // How many pictures LibreOffice places in the spreadsheet it converts the
 // file to.
 int PicturesLibreOfficeShows(const fs::path& workbook) {
-    testsupport::RequirePeer(testsupport::SofficeProgram, "LibreOffice (soffice)");
     const testsupport::TPeerFolder run("soffice-pictures");
-    const fs::path input = run.Path() / "book.xls";
-    fs::copy_file(workbook, input);
-    testsupport::RunPeerCommand("soffice", std::string(testsupport::SofficeProgram) +
-                                               " --headless --norestore --nologo -env:UserInstallation=file://" +
-                                               (run.Path() / "profile").string() + " --convert-to ods --outdir " +
-                                               testsupport::ShellWord(run.Path().string()) + " " +
-                                               testsupport::ShellWord(input.string()));
-    const TCommandResult images = RunPeerScript("tests/facade/ods_images.py", {(run.Path() / "book.ods").string()});
+    const TCommandResult images = RunPeerScript("tests/facade/ods_images.py",
+                                                {testsupport::LibreOfficeCopy(workbook.string(), run, "ods").string()});
     EXPECT_EQ(images.Status, 0) << images.Err;
     return images.Status == 0 ? std::stoi(images.Out) : -1;
 }

@@ -39,15 +39,8 @@ inline TPeerComments ParsePeerComments(const std::string& script, const std::str
 // LibreOffice does not show the author of a comment that another program
 // wrote; the texts and cells are what it reads.
 inline TPeerComments CommentsOpenedByLibreOffice(const std::string& workbook) {
-    RequirePeer(SofficeProgram, "LibreOffice (soffice)");
     const TPeerFolder run("soffice-comments");
-    const std::filesystem::path input = run.Path() / "book.xls";
-    std::filesystem::copy_file(workbook, input);
-    RunPeerCommand("soffice", std::string(SofficeProgram) + " --headless --norestore --nologo" +
-                                  " -env:UserInstallation=file://" + (run.Path() / "profile").string() +
-                                  " --convert-to ods --outdir " + ShellWord(run.Path().string()) + " " +
-                                  ShellWord(input.string()));
-    return ParsePeerComments("tests/facade/ods_comments.py", (run.Path() / "book.ods").string());
+    return ParsePeerComments("tests/facade/ods_comments.py", LibreOfficeCopy(workbook, run, "ods").string());
 }
 
 inline TPeerComments CommentsOpenedByGnumeric(const std::string& workbook) {

@@ -93,9 +93,31 @@ inline TPeerBook RecalculatedByGnumeric(const std::string& workbook) {
     return book;
 }
 
+// LibreOffice converts the file to the format (an extension, or
+// "EXT:FILTER:OPTIONS"), writing the result into outDir, with a profile of
+// its own in profileDir.
+inline void LibreOfficeConvert(const std::filesystem::path& input, const std::string& format,
+                               const std::filesystem::path& outDir, const std::filesystem::path& profileDir) {
+    RequirePeer(SofficeProgram, "LibreOffice (soffice)");
+    RunPeerCommand("soffice", std::string(SofficeProgram) + " --headless --norestore --nologo" +
+                                  " -env:UserInstallation=file://" + profileDir.string() + " --convert-to " +
+                                  ShellWord(format) + " --outdir " + ShellWord(outDir.string()) + " " +
+                                  ShellWord(input.string()));
+}
+
+// A copy of the workbook, book.xls in the folder (which keeps LibreOffice's
+// file names apart from the caller's), converted there by LibreOffice to the
+// extension; returns the converted file, book.EXTENSION.
+inline std::filesystem::path LibreOfficeCopy(const std::string& workbook, const TPeerFolder& run,
+                                             const std::string& extension) {
+    const std::filesystem::path input = run.Path() / "book.xls";
+    std::filesystem::copy_file(workbook, input);
+    LibreOfficeConvert(input, extension, run.Path(), run.Path() / "profile");
+    return run.Path() / ("book." + extension);
+}
+
 // Every sheet of the workbook as LibreOffice computes it when it opens it.
 inline TPeerBook OpenedByLibreOffice(const std::string& workbook) {
-    RequirePeer(SofficeProgram, "LibreOffice (soffice)");
     const TPeerFolder run("soffice");
     // The copy keeps LibreOffice's file names apart from the caller's.
     const std::filesystem::path input = run.Path() / "book.xls";
@@ -105,11 +127,7 @@ inline TPeerBook OpenedByLibreOffice(const std::string& workbook) {
     // UTF-8, values as stored rather than as shown, every sheet to a file
     // of its own ("book-SHEET.csv").
     const std::string filter = "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,false,false,false,-1";
-    RunPeerCommand("soffice",
-                   std::string(SofficeProgram) + " --headless --norestore --nologo" +
-                       " -env:UserInstallation=file://" + (run.Path() / "profile").string() + " --convert-to " +
-                       ShellWord(filter) + " --outdir " + ShellWord(out.string()) + " " +
-                       ShellWord(input.string()));
+    LibreOfficeConvert(input, filter, out, run.Path() / "profile");
     TPeerBook book = ReadPeerSheets(out, "book-", ".csv");
     if (book.empty()) throw std::runtime_error("LibreOffice wrote no sheet of " + workbook);
     return book;
@@ -121,15 +139,9 @@ inline TPeerBook OpenedByLibreOffice(const std::string& workbook) {
 // a link only on a cell that holds a text, and writes a file path relative
 // to the converted file.
 inline std::string HyperlinksOpenedByLibreOffice(const std::string& workbook) {
-    RequirePeer(SofficeProgram, "LibreOffice (soffice)");
     const TPeerFolder run("soffice-links");
-    const std::filesystem::path input = run.Path() / "book.xls";
-    std::filesystem::copy_file(workbook, input);
-    RunPeerCommand("soffice", std::string(SofficeProgram) + " --headless --norestore --nologo" +
-                                  " -env:UserInstallation=file://" + (run.Path() / "profile").string() +
-                                  " --convert-to ods --outdir " + ShellWord(run.Path().string()) + " " +
-                                  ShellWord(input.string()));
-    const TCommandResult links = RunPeerScript("tests/facade/ods_hyperlinks.py", {(run.Path() / "book.ods").string()});
+    const TCommandResult links =
+        RunPeerScript("tests/facade/ods_hyperlinks.py", {LibreOfficeCopy(workbook, run, "ods").string()});
     if (links.Status != 0) throw std::runtime_error("ods_hyperlinks.py failed: " + links.Err);
     return links.Out;
 }

@@ -246,10 +246,9 @@ TMoniker ReadMoniker(THLinkReader& reader, uint32_t flags) {
 // the parts. Longer than one record fails with "Invalid String record".
 TRecordData RecordData(TByteSpan head, const TBytes& parts) {
     if (head.size() + parts.size() > MaxRecordDataSize) Raise(Msg::ErrInvalidStringRecord);
-    TRecordData data(head.size() + parts.size());
-    std::copy(head.begin(), head.end(), data.data());
-    std::copy(parts.begin(), parts.end(), data.data() + head.size());
-    return data;
+    TBytes joined(head.begin(), head.end());
+    joined.insert(joined.end(), parts.begin(), parts.end());
+    return TRecordData(joined);
 }
 
 }  // namespace
