@@ -39,6 +39,7 @@ fuzz: deps
 bench: build
 	$(BUILD)/bench/tower2pad-bench
 	cmake --build $(BUILD) --target bench-jobs
+	cmake --build $(BUILD) --target bench-scroll
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
