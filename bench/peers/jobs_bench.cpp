@@ -4,7 +4,9 @@
 //            against python3-xlrd loading the file;
 //   convert  tower2pad-cli convert (load, convert, save 65,535 x 6 typed
 //            cells) against python3-xlrd reading and xlwt writing the
-//            same cells.
+//            same cells;
+//   show of a small workbook with a cell at IV65536, whose used area is
+//            the whole sheet, to see that its time goes with that area.
 // Each job runs on one core (taskset -c 0: CPU time of the process, user
 // and system) and on all cores (wall time); the best of the repetitions
 // counts. At the end the ratios and the peak memory of show are printed.
@@ -83,6 +85,22 @@ const fs::path& LibreOfficeFile() {
     return file;
 }
 
+// A small workbook with one more cell at IV65536, the last cell of a sheet:
+// a used area of 65,536 x 256 cells in a file of a few kilobytes, made once
+// by tower2pad-cli copy.
+const fs::path& FarCornerFile() {
+    static const fs::path file = [] {
+        const fs::path made = kWorkDir / "far-corner.xls";
+        if (!fs::exists(made)) {
+            fs::create_directories(kWorkDir);
+            const fs::path small = fs::path(TEST_DATA_DIR) / "corpus" / "writers" / "reactions-libreoffice.xls";
+            RunProcess({kCli, "copy", small.string(), made.string(), "--set", "IV65536=1"});
+        }
+        return made;
+    }();
+    return file;
+}
+
 // The peers' jobs as Python scripts, written once.
 fs::path PeerScript(const std::string& name, const std::string& body) {
     const fs::path script = kWorkDir / name;
@@ -144,6 +162,7 @@ void TimeJob(benchmark::State& state, const std::string& job, const std::vector<
 }
 
 std::vector<std::string> ShowJob() { return {kCli, "show", LibreOfficeFile().string()}; }
+std::vector<std::string> FarCornerShowJob() { return {kCli, "show", FarCornerFile().string()}; }
 std::vector<std::string> ConvertJob() {
     return {kCli, "convert", LibreOfficeFile().string(), (kWorkDir / "converted.xls").string(), "--force"};
 }
@@ -156,6 +175,9 @@ std::vector<std::string> XlrdXlwtJob() {
 }
 
 void BM_Show(benchmark::State& s) { TimeJob(s, "tower2pad show", ShowJob(), s.range(0) == 1); }
+void BM_ShowFarCorner(benchmark::State& s) {
+    TimeJob(s, "tower2pad show far corner", FarCornerShowJob(), s.range(0) == 1);
+}
 void BM_Convert(benchmark::State& s) { TimeJob(s, "tower2pad convert", ConvertJob(), s.range(0) == 1); }
 void BM_XlrdLoad(benchmark::State& s) { TimeJob(s, "xlrd load", XlrdLoadJob(), s.range(0) == 1); }
 void BM_XlrdXlwt(benchmark::State& s) { TimeJob(s, "xlrd+xlwt convert", XlrdXlwtJob(), s.range(0) == 1); }
@@ -169,6 +191,7 @@ JOB_BENCHMARK(BM_Show);
 JOB_BENCHMARK(BM_XlrdLoad);
 JOB_BENCHMARK(BM_Convert);
 JOB_BENCHMARK(BM_XlrdXlwt);
+JOB_BENCHMARK(BM_ShowFarCorner);
 
 void PrintRatio(const char* what, const std::string& ours, const std::string& peer, double goal) {
     for (const char* where : {" 1 core", " all cores"}) {
@@ -192,6 +215,18 @@ void PrintSummary() {
         const double fileMiB = static_cast<double>(fs::file_size(LibreOfficeFile())) / (1024.0 * 1024.0);
         std::printf("show peak memory %.1f MiB = %.1fx the file (%.1f MiB), goal 4x\n", show->second.PeakMiB,
                     show->second.PeakMiB / fileMiB, fileMiB);
+    }
+    // The time of a sheet whose used area is the whole sheet goes with the
+    // area, not with the file: per cell of the area it is of the order of
+    // the big workbook's time per cell.
+    const auto far = Best().find("tower2pad show far corner 1 core");
+    if (far != Best().end() && show != Best().end()) {
+        constexpr double kFarCells = 65536.0 * 256.0;
+        constexpr double kBigCells = 65535.0 * 8.0;
+        std::printf("show of a %.0f KiB file with a 65,536 x 256 used area: CPU %.0f ms = %.1f ns a cell of the area"
+                    " (the 65,535 x 8 workbook: %.1f ns a cell)\n",
+                    static_cast<double>(fs::file_size(FarCornerFile())) / 1024.0, far->second.CpuSeconds * 1e3,
+                    far->second.CpuSeconds * 1e9 / kFarCells, show->second.CpuSeconds * 1e9 / kBigCells);
     }
 }
 
