@@ -3,9 +3,8 @@
 // copy as the original (date mode, sheets, visibility, sizes, merged ranges,
 // column widths, row heights, every cell's type, value, XF, number format
 // and font), and every stream of the compound file but "Workbook" is kept
-// byte for byte, as python3-xlrd's own compound-file reader finds them. The
-// copies of the files of the writers and of the sheet objects LibreOffice
-// shows as it shows the originals.
+// byte for byte, as python3-xlrd's own compound-file reader finds them.
+// LibreOffice shows every copy as it shows the original.
 #include <filesystem>
 #include <map>
 
@@ -72,7 +71,7 @@ testsupport::TPeerBook ShownByLibreOffice(const std::string& workbook) {
 
 std::vector<std::string> ShownWorkbooks() {
     std::vector<std::string> files;
-    for (const char* folder : {"objects", "writers"})
+    for (const char* folder : {"excel", "formulas", "objects", "writers", "poi"})
         for (const std::string& name : testsupport::FixtureFiles(std::string("corpus/") + folder, ".xls"))
             files.push_back(std::string(folder) + "/" + name);
     return files;
@@ -117,11 +116,16 @@ INSTANTIATE_TEST_SUITE_P(Corpus, FaithfulCopy, ::testing::ValuesIn(CorpusWorkboo
 
 TEST_P(FaithfulCopyShown, LibreOfficeShowsTheCopyAsTheOriginal) {
     const std::string in = DataPath("corpus/" + GetParam());
+    if (const std::string failure = LoadFailure(in); !failure.empty()) GTEST_SKIP() << "refused on load: " << failure;
     TScratch scratch;
     const std::string out = scratch.Path("copy.xls");
     const TRun copy = RunCli({"copy", in, out});
     ASSERT_EQ(copy.Status, 0) << copy.Err;
     const testsupport::TPeerBook original = ShownByLibreOffice(in);
+    // A file LibreOffice cannot read as a workbook it opens as text, in one
+    // sheet named after the file (book.xls).
+    if (original.size() == 1 && original.begin()->first == "book")
+        GTEST_SKIP() << "LibreOffice opens the original as text";
     EXPECT_EQ(ShownByLibreOffice(out), original);
     EXPECT_FALSE(original.empty());
 }

@@ -473,6 +473,36 @@ TEST(References, SavedAreEverySupBookWithItsNamesThenTheTable) {
     EXPECT_EQ(refs.LocalSupBook(), 1);
 }
 
+// The cached cells of another workbook (XCT with the sheet's index and
+// CRN runs of a row) stay with their SUPBOOK, after its names, in a save
+// and a copy; those before any SUPBOOK belong to no workbook and go.
+TEST(References, CachedCellsOfAnotherWorkbookStayWithItsSupBook) {
+    constexpr uint16_t kXct = 0x0059;
+    constexpr uint16_t kCrn = 0x005A;
+    // XCT: 2 CRN records follow, sheet 0. CRN: last column 1, first column 0,
+    // row 3, then a number and a text.
+    const Bytes xct = W({2, 0});
+    const Bytes crnNumbers = Cat({Bytes{1, 0}, W({3}), Bytes{0x01}, D(0), D(0x40450000)});
+    const Bytes crnText = Cat({Bytes{0, 0}, W({4}), Bytes{0x02}, W({2}), Bytes{0, 'h', 'i'}});
+    TReferences refs;
+    refs.AddCachedCells(std::make_unique<TXctRecord>(kXct, xct));
+    EXPECT_EQ(refs.TotalSize(), 0) << "before any SUPBOOK";
+    const Bytes book = OtherBook(u"data.xls", {u"Loads"});
+    refs.AddSupBook(SupBook(book));
+    refs.AddExternName(ExternName(ExternNameData("Total")));
+    refs.AddCachedCells(std::make_unique<TXctRecord>(kXct, xct));
+    refs.AddCachedCells(std::make_unique<TCrnRecord>(kCrn, crnNumbers));
+    refs.AddCachedCells(std::make_unique<TCrnRecord>(kCrn, crnText));
+    refs.AddSupBook(SupBook(LocalBook(1)));
+    const Bytes expected = Cat({Rec(kSupBookId, book), Rec(kExternNameId, ExternNameData("Total")), Rec(kXct, xct),
+                                Rec(kCrn, crnNumbers), Rec(kCrn, crnText), Rec(kSupBookId, LocalBook(1))});
+    EXPECT_EQ(SaveChecked(refs), expected);
+
+    const std::unique_ptr<TBaseRecord> copy = refs.SupBooks()[0]->CopyTo();
+    EXPECT_EQ(SaveChecked(*copy), Cat({Rec(kSupBookId, book), Rec(kExternNameId, ExternNameData("Total")),
+                                       Rec(kXct, xct), Rec(kCrn, crnNumbers), Rec(kCrn, crnText)}));
+}
+
 // ---- In the workbook globals ----
 
 // Globals with three sheets, this workbook's SUPBOOK counting localSheets

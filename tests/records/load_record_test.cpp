@@ -242,7 +242,7 @@ TEST(LoadRecord, TooltipAfterHyperlinkIsAttachedAndWrittenAfterIt) {
 }
 
 TEST(LoadRecord, IgnoredRecordsAreKeptButNeverWritten) {
-    for (uint16_t id : {0x00D7, 0x020B, 0x00FF, 0x013D, 0x01C1, 0x0059, 0x005A, 0x00ED, 0x1060}) {
+    for (uint16_t id : {0x00D7, 0x020B, 0x00FF, 0x013D, 0x01C1, 0x00ED, 0x1060}) {
         SCOPED_TRACE(id);
         TRecordReader reader(Cat({Rec(id, Filled(8)), Rec(kContinue, Filled(3)), kEOFRecord}));
         auto record = reader.Next();

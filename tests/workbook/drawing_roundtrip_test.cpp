@@ -14,7 +14,7 @@ namespace {
 const std::set<uint16_t> kDrawingIds = {0x00EB, 0x00EC, 0x005D, 0x01B6, 0x007F};
 // Records no section writes back: index records, those rebuilt elsewhere,
 // chart font indexes, and a chart's DIMENSIONS.
-const std::set<uint16_t> kDropped = {0x00D7, 0x020B, 0x00FF, 0x013D, 0x01C1, 0x0059, 0x005A, 0x00ED, 0x1060, 0x0200};
+const std::set<uint16_t> kDropped = {0x00D7, 0x020B, 0x00FF, 0x013D, 0x01C1, 0x00ED, 0x1060, 0x0200};
 constexpr uint16_t kContinue = 0x003C;
 constexpr uint16_t kChartBOF = 0x0020;
 

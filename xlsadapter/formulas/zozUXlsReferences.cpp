@@ -137,16 +137,21 @@ std::unique_ptr<TSupBookRecord> TSupBookRecord::CreateEmpty(int32_t SheetCount) 
 
 std::unique_ptr<TBaseRecord> TSupBookRecord::DoCopyTo() const {
     std::unique_ptr<TBaseRecord> copy = TBaseRecord::DoCopyTo();
-    static_cast<TSupBookRecord&>(*copy).FExternNameList.CopyFrom(FExternNameList);
+    auto& book = static_cast<TSupBookRecord&>(*copy);
+    book.FExternNameList.CopyFrom(FExternNameList);
+    book.FCachedCells.CopyFrom(FCachedCells);
     return copy;
 }
 
 void TSupBookRecord::SaveToStream(TDataOutput& Workbook) {
     TBaseRecord::SaveToStream(Workbook);
     FExternNameList.SaveToStream(Workbook);
+    FCachedCells.SaveToStream(Workbook);
 }
 
-int64_t TSupBookRecord::TotalSize() const { return TBaseRecord::TotalSize() + FExternNameList.TotalSize(); }
+int64_t TSupBookRecord::TotalSize() const {
+    return TBaseRecord::TotalSize() + FExternNameList.TotalSize() + FCachedCells.TotalSize();
+}
 
 bool TSupBookRecord::IsLocal() const noexcept {
     return FData.size() == kKindDataSize && GetWord(FData, kOffKind) == kKindLocal;
@@ -186,6 +191,8 @@ void TSupBookRecord::InsertSheets(int32_t SheetCount) {
 void TSupBookRecord::AddExternName(std::unique_ptr<TExternNameRecord> aRecord) {
     FExternNameList.Add(std::move(aRecord));
 }
+
+void TSupBookRecord::AddCachedCells(std::unique_ptr<TBaseRecord> aRecord) { FCachedCells.Add(std::move(aRecord)); }
 
 // ---- EXTERNSHEET ----
 
@@ -249,6 +256,13 @@ void TReferences::AddExternName(std::unique_ptr<TExternNameRecord> aRecord) {
     if (FSupBooks.IsEmpty()) Raise(Msg::ErrExcelInvalid);
     const int64_t size = aRecord->TotalSize();
     FSupBooks[FSupBooks.Count() - 1]->AddExternName(std::move(aRecord));
+    FSupBooks.AdaptSize(size);
+}
+
+void TReferences::AddCachedCells(std::unique_ptr<TBaseRecord> aRecord) {
+    if (FSupBooks.IsEmpty()) return;
+    const int64_t size = aRecord->TotalSize();
+    FSupBooks[FSupBooks.Count() - 1]->AddCachedCells(std::move(aRecord));
     FSupBooks.AdaptSize(size);
 }
 

@@ -46,11 +46,28 @@ public:
 
 using TExternNameRecordList = TRecordList<TExternNameRecord>;
 
+// XCT and CRN: the cells of another workbook's sheet as they were when the
+// file was saved (XCT names the sheet, each CRN a run of cells of a row).
+// Formulas that refer to that workbook show these values until it is
+// opened. Kept as read, with the SUPBOOK they follow.
+class TXctRecord final : public TRecordClass<TXctRecord, TBaseRecord> {
+public:
+    static constexpr uint16_t kId = 0x0059;
+    using TRecordClass::TRecordClass;
+};
+
+class TCrnRecord final : public TRecordClass<TCrnRecord, TBaseRecord> {
+public:
+    static constexpr uint16_t kId = 0x005A;
+    using TRecordClass::TRecordClass;
+};
+
 // SUPBOOK: a workbook the references point into. Its sheet count, then
 // either a 4-byte kind (this workbook, or add-in functions) or the path of
 // another workbook and its sheet names, each a string with a 16-bit
 // character count. The record owns the EXTERNNAME records that followed it
-// and writes them after itself.
+// and the XCT and CRN records of the cached cells after them, and writes
+// them after itself in that order.
 class TSupBookRecord final : public TRecordClass<TSupBookRecord, TBaseRecord> {
 public:
     static constexpr uint16_t kId = 0x01AE;
@@ -90,9 +107,13 @@ public:
     // (TBaseRecordList::AdaptSize).
     void AddExternName(std::unique_ptr<TExternNameRecord> aRecord);
     const TExternNameRecordList& ExternNames() const noexcept { return FExternNameList; }
+    // An XCT or CRN record; the record grows by it as by a name.
+    void AddCachedCells(std::unique_ptr<TBaseRecord> aRecord);
+    const TBaseRecordList& CachedCells() const noexcept { return FCachedCells; }
 
 private:
     TExternNameRecordList FExternNameList;
+    TBaseRecordList FCachedCells;
 };
 
 using TSupBookRecordList = TRecordList<TSupBookRecord>;
@@ -146,6 +167,9 @@ public:
     // Attaches the record to the last SUPBOOK added; with none yet the file is
     // refused with "Error reading Excel records. File invalid".
     void AddExternName(std::unique_ptr<TExternNameRecord> aRecord);
+    // An XCT or CRN record, for the last SUPBOOK added; one before any SUPBOOK
+    // belongs to no workbook and is dropped.
+    void AddCachedCells(std::unique_ptr<TBaseRecord> aRecord);
     // Appends the record's entries (CONTINUE records included) and frees it.
     // A damaged table adds nothing.
     void AddExternRef(std::unique_ptr<TExternSheetRecord> aRecord);

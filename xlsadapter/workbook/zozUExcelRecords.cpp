@@ -78,8 +78,8 @@ constexpr TFactoryEntry kRecordFactory[] = {
     {0x0041, New<TPaneRecord>},             // PANE
     {0x004D, New<TPlsRecord>},              // PLS
     {0x0055, New<TDefColWidthRecord>},      // DEFCOLWIDTH
-    {0x0059, New<TIgnoreRecord>},           // XCT
-    {0x005A, New<TIgnoreRecord>},           // CRN
+    {0x0059, New<TXctRecord>},              // XCT
+    {0x005A, New<TCrnRecord>},              // CRN
     {0x005D, New<TObjRecord>},              // OBJ
     {0x0060, New<TTemplateRecord>},         // TEMPLATE
     {0x007D, New<TColInfoRecord>},          // COLINFO

@@ -100,6 +100,7 @@ void TWorkbookGlobals::TakeRecord(std::unique_ptr<TBaseRecord> aRecord) {
     if (const auto* sst = As<TSSTRecord>(aRecord)) return FSST->Load(*sst);
     if (As<TSupBookRecord>(aRecord)) return FReferences.AddSupBook(Owned<TSupBookRecord>(aRecord));
     if (As<TExternNameRecord>(aRecord)) return FReferences.AddExternName(Owned<TExternNameRecord>(aRecord));
+    if (As<TXctRecord>(aRecord) || As<TCrnRecord>(aRecord)) return FReferences.AddCachedCells(std::move(aRecord));
     if (As<TExternSheetRecord>(aRecord)) return FReferences.AddExternRef(Owned<TExternSheetRecord>(aRecord));
     if (const auto* group = As<TDrawingGroupRecord>(aRecord)) return FDrawingGroup.LoadFromStream(*group);
     if (As<TTemplateRecord>(aRecord)) return void(FIsXltTemplate = true);
