@@ -16,6 +16,9 @@
 
 #include "MiniJson.h"
 #include "PeerScript.h"
+#include "TBridgeWorkbookIO.h"
+#include "TCellTable.h"
+#include "TConversion.h"
 #include "TestFiles.h"
 #include "zozUCoreMessages.h"
 
@@ -71,6 +74,17 @@ inline TRun RunProgram(const std::string& program, const std::vector<std::string
 }
 
 inline TRun RunCli(const std::vector<std::string>& args) { return RunProgram(CLI_PATH, args); }
+
+// The message the window's Load ends in, "" when the file loads.
+inline std::string LoadMessage(const std::string& file) {
+    try {
+        tower2pad::TCellTable table(tower2pad::InputTableShape);
+        tower2pad::TBridgeWorkbookIO().Import(Wide(file), table, {});
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
 
 // The JSON inspect prints for the file; it must exit 0 and be quiet on
 // standard error.

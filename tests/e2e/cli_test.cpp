@@ -13,17 +13,6 @@ namespace {
 
 const std::string Reactions = CorpusFile("writeexcel", ".xls");
 
-// The message the engine raises when the window loads the file.
-std::string LoadMessage(const std::string& file) {
-    try {
-        TCellTable table(InputTableShape);
-        TBridgeWorkbookIO().Import(Wide(file), table, {});
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
-
 }  // namespace
 
 TEST(CliHelp, TheToolAndEachCommandExplainThemselvesOnStandardOutput) {

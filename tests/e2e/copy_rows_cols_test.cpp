@@ -128,13 +128,30 @@ TEST(CopyRowsAndCols, TheSheetOptionChoosesTheSheetEdited) {
     EXPECT_EQ(FormulaText(out, 15, 5), "='Other Sheet'!A2*2");
 }
 
+namespace {
+
+// Options copy refuses, with the message it ends in.
+struct TRefusedEdit {
+    std::vector<std::string> Args;
+    const char* Message;
+};
+
+// copy of ThreeSheets to out with the case's options; nothing may be left
+// at out.
+TRun CopyRefusing(const TRefusedEdit& c, const std::string& out) {
+    std::vector<std::string> args{ThreeSheets, out};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    TRun run = Copy(args);
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.Message;
+    return run;
+}
+
+}  // namespace
+
 TEST(CopyRowsAndCols, ValuesThatNameNoRowsAreUsageErrors) {
     TScratch scratch;
     const std::string out = scratch.Path("out.xls");
-    const struct {
-        std::vector<std::string> Args;
-        const char* Message;
-    } cases[] = {
+    const TRefusedEdit cases[] = {
         {{"--insert-rows", "3"}, "--insert-rows needs ROW:COUNT, numbers 1 to 65536, not 3"},
         {{"--insert-rows", "3:"}, "--insert-rows needs ROW:COUNT, numbers 1 to 65536, not 3:"},
         {{"--delete-rows", "0:1"}, "--delete-rows needs ROW:COUNT, numbers 1 to 65536, not 0:1"},
@@ -146,14 +163,10 @@ TEST(CopyRowsAndCols, ValuesThatNameNoRowsAreUsageErrors) {
         {{"--copy-cols", "1:1:+2:1"}, "--copy-cols needs FIRST:LAST:DEST:COUNT, numbers 1 to 256, not 1:1:+2:1"},
         {{"--insert-rows"}, "option --insert-rows needs a value"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Message);
-        std::vector<std::string> args{ThreeSheets, out};
-        args.insert(args.end(), c.Args.begin(), c.Args.end());
-        const TRun run = Copy(args);
-        EXPECT_EQ(run.Status, 2);
+    for (const TRefusedEdit& c : cases) {
+        const TRun run = CopyRefusing(c, out);
+        EXPECT_EQ(run.Status, 2) << c.Message;
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
-        EXPECT_FALSE(std::filesystem::exists(out));
     }
 }
 
@@ -161,10 +174,7 @@ TEST(CopyRowsAndCols, ValuesThatNameNoRowsAreUsageErrors) {
 TEST(CopyRowsAndCols, EditsTheEngineRefusesNameTheirOption) {
     TScratch scratch;
     const std::string out = scratch.Path("out.xls");
-    const struct {
-        std::vector<std::string> Args;
-        const char* Message;
-    } cases[] = {
+    const TRefusedEdit cases[] = {
         {{"--copy-rows", "1:3:2:1"}, "--copy-rows 1:3:2:1: Ivalid arguments to call InsertAndCopyRows"},
         {{"--insert-rows", "65536:1"}, "--insert-rows 65536:1: Ivalid arguments to call InsertAndCopyRows"},
         {{"--copy-cols", "1:10:250:1"}, "--copy-cols 1:10:250:1: Ivalid arguments to call InsertAndCopyRows"},
@@ -173,14 +183,10 @@ TEST(CopyRowsAndCols, EditsTheEngineRefusesNameTheirOption) {
         {{"--set", "IV1=x", "--insert-cols", "1:2"},
          "--insert-cols 1:2: Too many entries for this kind of record (257 out of a maximum of 255)"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Message);
-        std::vector<std::string> args{ThreeSheets, out};
-        args.insert(args.end(), c.Args.begin(), c.Args.end());
-        const TRun run = Copy(args);
-        EXPECT_EQ(run.Status, 1);
+    for (const TRefusedEdit& c : cases) {
+        const TRun run = CopyRefusing(c, out);
+        EXPECT_EQ(run.Status, 1) << c.Message;
         EXPECT_EQ(run.Err, "tower2pad-cli: " + ThreeSheets + ": " + c.Message + "\n");
-        EXPECT_FALSE(std::filesystem::exists(out));
     }
 }
 

@@ -69,26 +69,29 @@ testsupport::TPeerBook ShownByLibreOffice(const std::string& workbook) {
     return book;
 }
 
-std::vector<std::string> ShownWorkbooks() {
-    std::vector<std::string> files;
-    for (const char* folder : {"excel", "formulas", "objects", "writers", "poi"})
-        for (const std::string& name : testsupport::FixtureFiles(std::string("corpus/") + folder, ".xls"))
-            files.push_back(std::string(folder) + "/" + name);
-    return files;
-}
+// A corpus workbook the engine loads, copied by tower2pad-cli copy to Out;
+// one it refuses is skipped with its message.
+class CorpusCopy : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (const std::string failure = LoadFailure(In); !failure.empty()) GTEST_SKIP() << "refused on load: " << failure;
+        const TRun copy = RunCli({"copy", In, Out});
+        ASSERT_EQ(copy.Status, 0) << copy.Err;
+    }
 
-class FaithfulCopy : public ::testing::TestWithParam<std::string> {};
-class FaithfulCopyShown : public ::testing::TestWithParam<std::string> {};
+    TScratch Scratch;
+    const std::string In = DataPath("corpus/" + GetParam());
+    const std::string Out = Scratch.Path("copy.xls");
+};
+
+class FaithfulCopy : public CorpusCopy {};
+class FaithfulCopyShown : public CorpusCopy {};
 
 }  // namespace
 
 TEST_P(FaithfulCopy, ReadsAsTheOriginalAndKeepsEveryOtherStream) {
-    const std::string in = DataPath("corpus/" + GetParam());
-    if (const std::string failure = LoadFailure(in); !failure.empty()) GTEST_SKIP() << "refused on load: " << failure;
-    TScratch scratch;
-    const std::string out = scratch.Path("copy.xls");
-    const TRun copy = RunCli({"copy", in, out});
-    ASSERT_EQ(copy.Status, 0) << copy.Err;
+    const std::string& in = In;
+    const std::string& out = Out;
 
     // The engine writes a ROW record of the standard height for each row
     // that has none.
@@ -115,12 +118,8 @@ TEST_P(FaithfulCopy, ReadsAsTheOriginalAndKeepsEveryOtherStream) {
 INSTANTIATE_TEST_SUITE_P(Corpus, FaithfulCopy, ::testing::ValuesIn(CorpusWorkbooks()), testsupport::TFixtureTestName());
 
 TEST_P(FaithfulCopyShown, LibreOfficeShowsTheCopyAsTheOriginal) {
-    const std::string in = DataPath("corpus/" + GetParam());
-    if (const std::string failure = LoadFailure(in); !failure.empty()) GTEST_SKIP() << "refused on load: " << failure;
-    TScratch scratch;
-    const std::string out = scratch.Path("copy.xls");
-    const TRun copy = RunCli({"copy", in, out});
-    ASSERT_EQ(copy.Status, 0) << copy.Err;
+    const std::string& in = In;
+    const std::string& out = Out;
     const testsupport::TPeerBook original = ShownByLibreOffice(in);
     // A file LibreOffice cannot read as a workbook it opens as text, in one
     // sheet named after the file (book.xls).
@@ -130,5 +129,5 @@ TEST_P(FaithfulCopyShown, LibreOfficeShowsTheCopyAsTheOriginal) {
     EXPECT_FALSE(original.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, FaithfulCopyShown, ::testing::ValuesIn(ShownWorkbooks()),
+INSTANTIATE_TEST_SUITE_P(Corpus, FaithfulCopyShown, ::testing::ValuesIn(CorpusWorkbooks()),
                          testsupport::TFixtureTestName());

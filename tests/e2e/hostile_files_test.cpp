@@ -20,17 +20,6 @@ namespace {
 
 const std::string Reactions = CorpusFile("xlwt", ".xls");
 
-// The message the window's Load ends in, "" when the file loads.
-std::string LoadMessage(const std::string& file) {
-    try {
-        TCellTable table(InputTableShape);
-        TBridgeWorkbookIO().Import(Wide(file), table, {});
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
-
 // tower2pad-cli with a limit of its own, so that a hang fails the case
 // instead of the whole test program.
 TRun RunCliLimited(const std::vector<std::string>& args) {

@@ -266,6 +266,17 @@ struct TMergedCase {
     std::vector<TXlsCellRange> After;
 };
 
+// The sheet's merged ranges are the case's After, in order.
+void ExpectMergedAfter(const TMergedCase& c, const std::vector<TXlsCellRange>& found) {
+    ASSERT_EQ(c.After.size(), found.size()) << c.What;
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(c.After[i].Top, found[i].Top) << c.What;
+        EXPECT_EQ(c.After[i].Bottom, found[i].Bottom) << c.What;
+        EXPECT_EQ(c.After[i].Left, found[i].Left) << c.What;
+        EXPECT_EQ(c.After[i].Right, found[i].Right) << c.What;
+    }
+}
+
 TEST_F(RowColEdit, MergedRangesGrowMoveAndAreCopiedWithTheBlock) {
     const TMergedCase cases[] = {
         {"spans the destination: grows", {1, 5, 2, 8}, {{1, 5, 2, 10}}},
@@ -280,14 +291,7 @@ TEST_F(RowColEdit, MergedRangesGrowMoveAndAreCopiedWithTheBlock) {
         Sheet().MergeCells(c.Before.Top, c.Before.Left, c.Before.Bottom, c.Before.Right);
         // The block 18..19 copied once before row 7: it moves to 20..21 first.
         CopyRows(18, 19, 7, 1);
-        const std::vector<TXlsCellRange> found = Merged();
-        ASSERT_EQ(c.After.size(), found.size()) << c.What;
-        for (size_t i = 0; i < found.size(); ++i) {
-            EXPECT_EQ(c.After[i].Top, found[i].Top) << c.What;
-            EXPECT_EQ(c.After[i].Bottom, found[i].Bottom) << c.What;
-            EXPECT_EQ(c.After[i].Left, found[i].Left) << c.What;
-            EXPECT_EQ(c.After[i].Right, found[i].Right) << c.What;
-        }
+        ExpectMergedAfter(c, Merged());
     }
 }
 
@@ -321,14 +325,7 @@ TEST_F(RowColEdit, DeletedRowsShrinkMoveOrRemoveMergedRanges) {
         SetUp();
         Sheet().MergeCells(c.Before.Top, c.Before.Left, c.Before.Bottom, c.Before.Right);
         DeleteRows(5, 3);
-        const std::vector<TXlsCellRange> found = Merged();
-        ASSERT_EQ(c.After.size(), found.size()) << c.What;
-        for (size_t i = 0; i < found.size(); ++i) {
-            EXPECT_EQ(c.After[i].Top, found[i].Top) << c.What;
-            EXPECT_EQ(c.After[i].Bottom, found[i].Bottom) << c.What;
-            EXPECT_EQ(c.After[i].Left, found[i].Left) << c.What;
-            EXPECT_EQ(c.After[i].Right, found[i].Right) << c.What;
-        }
+        ExpectMergedAfter(c, Merged());
     }
 }
 
