@@ -105,7 +105,7 @@ TCellTable& TCellTableGrid::Writable() {
     return *FWritable;
 }
 
-zoz::WideString TCellTableGrid::GetCell(int col, int row) const { return FTable.Cells(col, row); }
+zoz::WideString TCellTableGrid::GetCell(int col, int row) const { return zoz::WideString(FTable.Cells(col, row)); }
 void TCellTableGrid::SetCell(int col, int row, zoz::WideString text) { Writable().SetCells(col, row, std::move(text)); }
 
 void TCellTableGrid::SetRowCells(int row, std::vector<std::pair<int, zoz::WideString>> cells) {

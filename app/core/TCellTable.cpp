@@ -8,7 +8,6 @@ namespace tower2pad {
 
 namespace {
 
-const std::u16string EmptyText;
 const TCellStyle EmptyStyle;
 
 // Row entries keep their cells in a vector ordered by column.
@@ -23,7 +22,6 @@ const V* FindColumn(const std::vector<std::pair<int, V>>& cells, int col) {
     return it != cells.end() && it->first == col ? &it->second : nullptr;
 }
 
-bool IsEmptyValue(const std::u16string& text) { return text.empty(); }
 bool IsEmptyValue(const TCellStyle& style) { return style.IsEmpty(); }
 
 // Stores the value of one column, or removes it when it is empty. Returns
@@ -65,18 +63,16 @@ TCellTable::TCellTable(const TTableShape& shape)
 
 // --- texts -----------------------------------------------------------------
 
-const std::u16string& TCellTable::Cells(int col, int row) const {
+std::u16string_view TCellTable::Cells(int col, int row) const {
     const auto [baseCol, baseRow] = BaseCell(col, row);
     const TRowData* data = FRows.Find(baseRow);
-    if (!data) return EmptyText;
-    const std::u16string* text = FindColumn(data->Texts, baseCol);
-    return text ? *text : EmptyText;
+    return data ? data->Texts.Find(baseCol) : std::u16string_view();
 }
 
-void TCellTable::SetCells(int col, int row, std::u16string text) {
+void TCellTable::SetCells(int col, int row, std::u16string_view text) {
     const auto [baseCol, baseRow] = BaseCell(col, row);
     if (text.empty() && !FRows.Find(baseRow)) return;
-    const bool changed = StoreColumn(FRows.Get(baseRow).Texts, baseCol, std::move(text));
+    const bool changed = FRows.Get(baseRow).Texts.Store(baseCol, text);
     FRows.Settle(baseRow);
     if (changed) Changed(TTableChange::Texts);
 }
@@ -89,9 +85,8 @@ void TCellTable::SetRowTexts(int row, std::vector<std::pair<int, std::u16string>
         for (auto& [col, text] : texts) SetCells(col, row, std::move(text));
         return;
     }
-    std::erase_if(texts, [](const auto& cell) { return cell.second.empty(); });
-    if (texts.empty()) return;
-    FRows.Get(row).Texts = std::move(texts);
+    if (std::all_of(texts.begin(), texts.end(), [](const auto& cell) { return cell.second.empty(); })) return;
+    FRows.Get(row).Texts.Assign(texts);
     FRows.Settle(row);
     Changed(TTableChange::Texts);
 }

@@ -13,11 +13,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "TCellPictures.h"
+#include "TRowTexts.h"
 
 namespace tower2pad {
 
@@ -186,8 +188,9 @@ public:
     TCellTable& operator=(const TCellTable&) = delete;
 
     // Texts. Both go through the base cell of a merged range.
-    const std::u16string& Cells(int col, int row) const;  // never allocates
-    void SetCells(int col, int row, std::u16string text);
+    // The text stays valid until the row's texts next change.
+    std::u16string_view Cells(int col, int row) const;  // never allocates
+    void SetCells(int col, int row, std::u16string_view text);
     // SetCells for several cells of one row, ascending by column; into a row
     // without texts, away from merged ranges, they go in as one.
     void SetRowTexts(int row, std::vector<std::pair<int, std::u16string>> texts);
@@ -197,7 +200,7 @@ public:
     template <class F>
     void ForEachStoredText(int row, F&& visit) const {
         if (const TRowData* data = FRows.Find(row))
-            for (const auto& [col, text] : data->Texts) visit(col, std::u16string_view(text));
+            data->Texts.ForEach(visit);
     }
 
     int ColCount() const { return FColCount; }
@@ -305,7 +308,7 @@ public:
 
 private:
     struct TRowData {
-        std::vector<std::pair<int, std::u16string>> Texts;  // by column, no empty texts
+        TRowTexts Texts;                                    // by column, no empty texts
         std::vector<std::pair<int, TCellStyle>> Styles;     // by column, no empty styles
         std::optional<int> Height;
         bool Counted = false;  // counted in its block's Used

@@ -135,7 +135,7 @@ std::optional<std::pair<int, int>> TGridSearch::FindNext(const TCellTable& table
         if (!options.FindInFixedCells && table.IsFixed(col, row)) continue;
         const TMergedRange merge = table.MergedRange(col, row);
         if (merge.Col != col || merge.Row != row) continue;
-        const std::u16string& text = table.Cells(col, row);
+        const std::u16string_view text = table.Cells(col, row);
         if (!text.empty() && CellMatches(text, find, options)) return std::pair{col, row};
     }
     return std::nullopt;

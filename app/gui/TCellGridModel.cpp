@@ -10,6 +10,8 @@ namespace {
 
 constexpr size_t MaxCachedFonts = 32;
 
+QString ToQString(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+
 Qt::Alignment ToQtAlignment(THorzAlign horizontal, TVertAlign vertical) {
     Qt::Alignment a;
     switch (horizontal) {
@@ -62,7 +64,7 @@ const QFont& TCellGridModel::FontFor(const TCellFont& font) const {
 TCellLook TCellGridModel::CellLook(int col, int row) const {
     const TCellAppearance a = FTable.CellAppearance(col, row);
     TCellLook look;
-    look.Text = QString::fromStdU16String(FTable.Cells(col, row));
+    look.Text = ToQString(FTable.Cells(col, row));
     look.Font = FontFor(a.Font);
     look.Background = ToQColor(a.Color);
     look.Foreground = ToQColor(a.Font.Color);
@@ -77,7 +79,7 @@ QVariant TCellGridModel::data(const QModelIndex& index, int role) const {
     const int col = index.column(), row = index.row();
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole: return QString::fromStdU16String(FTable.Cells(col, row));
+        case Qt::EditRole: return ToQString(FTable.Cells(col, row));
         case Qt::FontRole: return FontFor(FTable.CellAppearance(col, row).Font);
         case Qt::BackgroundRole: return QBrush(ToQColor(FTable.CellAppearance(col, row).Color));
         case Qt::ForegroundRole: return QBrush(ToQColor(FTable.CellAppearance(col, row).Font.Color));

@@ -56,7 +56,7 @@ std::string ExpectedText(const std::string& shown, const TCellKind* kind) {
     return shown;
 }
 
-std::string WithoutCarriageReturns(const std::u16string& text) {
+std::string WithoutCarriageReturns(std::u16string_view text) {
     std::u16string out;
     for (char16_t c : text)
         if (c != u'\r') out += c;

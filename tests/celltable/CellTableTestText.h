@@ -10,7 +10,7 @@
 namespace celltabletest {
 
 inline std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-inline std::string N(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+inline std::string N(std::u16string_view s) { return std::string(s.begin(), s.end()); }
 
 // The texts of the first cols cells of a row.
 inline std::vector<std::string> RowTexts(const tower2pad::TCellTable& t, int row, int cols) {

@@ -187,7 +187,7 @@ void WriteLongReactionsTable(const std::string& file, int rows) {
         const int round = row < HeaderRows ? 0 : (row - HeaderRows) / body;
         const int source = row < HeaderRows ? row : HeaderRows + (row - HeaderRows) % body;
         for (int col = 0; col < corpus.ColCount(); ++col) {
-            std::u16string text = corpus.Cells(col, source);
+            std::u16string text(corpus.Cells(col, source));
             const std::optional<double> node = col == 0 && row >= HeaderRows ? PlainNumber(text) : std::nullopt;
             if (node) text = Wide(std::to_string(1000 * round + static_cast<int>(*node)));
             table.SetCells(col, row, text);

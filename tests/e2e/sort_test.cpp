@@ -17,7 +17,7 @@ std::vector<std::u16string> Rows(const TCellTable& table) {
     std::vector<std::u16string> rows;
     for (int row = 0; row < table.RowCount(); ++row) {
         std::u16string texts;
-        for (int col = 0; col < table.ColCount(); ++col) texts += table.Cells(col, row) + u'\t';
+        for (int col = 0; col < table.ColCount(); ++col) (texts += table.Cells(col, row)) += u'\t';
         rows.push_back(texts);
     }
     return rows;

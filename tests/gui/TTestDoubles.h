@@ -22,7 +22,9 @@
 namespace tower2pad::test {
 
 inline std::u16string U(const std::string& s) { return QString::fromStdString(s).toStdU16String(); }
-inline std::string N(const std::u16string& s) { return QString::fromStdU16String(s).toStdString(); }
+inline std::string N(std::u16string_view s) {
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())).toStdString();
+}
 
 // Answers questions from a script and records everything it was shown.
 class TFakeDialogs final : public TDialogs {

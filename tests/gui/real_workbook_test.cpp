@@ -55,9 +55,9 @@ protected:
     QTemporaryDir scratch;
 };
 
-bool ReadsAsNumber(const std::u16string& text, double& value) {
+bool ReadsAsNumber(std::u16string_view text, double& value) {
     bool ok = false;
-    value = QString::fromStdU16String(text).toDouble(&ok);
+    value = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toDouble(&ok);
     return ok;
 }
 
@@ -91,8 +91,8 @@ TEST_F(RealWorkbookTest, LoadConvertCleanAndSaveAReactionsFile) {
     RemoveWith("BitBtn2", 2, QStringLiteral("|"));
     for (int row = 3; row < 192; ++row)
         for (int col = 1; col < 6; ++col) {
-            const std::u16string& text = Output().Cells(col, row);
-            EXPECT_TRUE(text.find(u'*') == std::u16string::npos && text.find(u'|') == std::u16string::npos)
+            const std::u16string_view text = Output().Cells(col, row);
+            EXPECT_TRUE(text.find(u'*') == std::u16string_view::npos && text.find(u'|') == std::u16string_view::npos)
                 << N(text) << " at " << col << ", " << row;
         }
     EXPECT_EQ(Output().Cells(3, 3), u"0");
@@ -110,7 +110,7 @@ TEST_F(RealWorkbookTest, LoadConvertCleanAndSaveAReactionsFile) {
     int numbers = 0;
     for (int row = 0; row < Output().RowCount(); ++row)
         for (int col = 0; col < 6; ++col) {
-            const std::u16string& saved = Output().Cells(col, row);
+            const std::u16string_view saved = Output().Cells(col, row);
             double expected = 0, actual = 0;
             if (ReadsAsNumber(saved, expected)) {
                 ++numbers;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace testsupport {
 
@@ -10,14 +11,14 @@ namespace testsupport {
 // blanks outside them dropped, and each quoted sheet prefix ('Other Sheet'!)
 // written unquoted (OTHERSHEET!, a doubled quote inside as one). A leading
 // "=" is kept.
-inline std::u16string Respelled(const std::u16string& text) {
+inline std::u16string Respelled(std::u16string_view text) {
     std::u16string out;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c == u'"') {  // a string literal, its doubled quotes included, as it is
             const size_t end = text.find(u'"', i + 1);
-            const size_t last = end == std::u16string::npos ? text.size() - 1 : end;
-            out.append(text, i, last - i + 1);
+            const size_t last = end == std::u16string_view::npos ? text.size() - 1 : end;
+            out.append(text.substr(i, last - i + 1));
             i = last;
             continue;
         }

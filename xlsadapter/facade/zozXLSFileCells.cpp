@@ -120,8 +120,8 @@ void TXLSFile::StoreCellString(int32_t aRow, int32_t aCol, const WideString& Tex
         if (Fm != nullptr) SetCellFormat(aRow, aCol, AddFormat(*Fm));
         return;
     }
-    const TTextValue typed = TextToValue(Text, UserFormatSettings(), DateFormat, TimeFormat);
-    TXlsCellValue cell{typed.Value, -1, false};
+    TTextValue typed = TextToValue(Text, UserFormatSettings(), DateFormat, TimeFormat);
+    TXlsCellValue cell{std::move(typed.Value), -1, false};
     switch (typed.Kind) {
         case TTextValueKind::Number:
         case TTextValueKind::DateTime: {

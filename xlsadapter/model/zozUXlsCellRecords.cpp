@@ -91,8 +91,8 @@ WideString VariantToText(const TVariant& aValue) {
 
 namespace {
 
-TBytes CellHead(uint16_t aRow, uint16_t aCol, uint16_t aXF, size_t dataSize) {
-    TBytes data(dataSize, 0);
+TRecordData CellHead(uint16_t aRow, uint16_t aCol, uint16_t aXF, size_t dataSize) {
+    TRecordData data(dataSize);
     SetWord(data, TCellRecord::kOffRow, aRow);
     SetWord(data, TCellRecord::kOffColumn, aCol);
     SetWord(data, TCellRecord::kOffXF, aXF);

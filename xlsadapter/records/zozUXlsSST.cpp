@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "zozUXlsSSTWriter.h"
 
@@ -35,6 +36,7 @@ void TSST::Load(const TSSTRecord& aSSTRecord) {
         Reserve(kEntryHeaderSize + imageSize);
         FList.push_back(BeginEntry());
         write(FMemSST.Buffer);
+        if (FIndex) FIndex->insert(FList.back());
     };
     for (uint32_t i = 0; i < count; ++i) {
         // Most strings lie inside one record: their image is stored as it
@@ -51,8 +53,24 @@ void TSST::Load(const TSSTRecord& aSSTRecord) {
 }
 
 int32_t TSST::AddString(std::u16string_view s, std::span<const TRTFRun> RTFRuns) {
-    if (s.size() > 0xFFFF || RTFRuns.size() > 0xFFFF) Raise(Msg::ErrInvalidStringRecord);
     PutInOrder();
+    const size_t count = FList.size();
+    const uint32_t entry = AddEntry(s, RTFRuns);
+    int32_t index = 0;
+    if (FList.size() > count) {
+        // A new entry: into its place, so that the list stays in order.
+        FList.pop_back();
+        FSortPending = false;
+        Find(entry, index);
+        FList.insert(FList.begin() + index, entry);
+        return index;
+    }
+    Find(entry, index);
+    return index;
+}
+
+uint32_t TSST::AddEntry(std::u16string_view s, std::span<const TRTFRun> RTFRuns) {
+    if (s.size() > 0xFFFF || RTFRuns.size() > 0xFFFF) Raise(Msg::ErrInvalidStringRecord);
     const bool wide = NeedsWideChars(s);
     const size_t imageSize = 3 + (RTFRuns.empty() ? 0 : 2 + RTFRuns.size() * kRTFRunSize) +
                              s.size() * (wide ? 2 : 1);
@@ -73,15 +91,32 @@ int32_t TSST::AddString(std::u16string_view s, std::span<const TRTFRun> RTFRuns)
         PutWord(buf, run.FontIndex);
     }
 
-    int32_t index;
-    if (Find(entry, index)) {
-        AddRef(FList[index]);
+    if (const std::optional<uint32_t> existing = FindEqual(entry)) {
+        AddRef(*existing);
         buf.resize(entry);
-    } else {
-        FList.insert(FList.begin() + index, entry);
-        SetCardinal(buf, entry + kOffRefs, 1);
+        return *existing;
     }
-    return index;
+    SetCardinal(buf, entry + kOffRefs, 1);
+    FList.push_back(entry);
+    FIndex->insert(entry);
+    FSortPending = true;
+    return entry;
+}
+
+size_t TSST::TImageHash::operator()(uint32_t aEntry) const {
+    const TByteSpan image = SST->StringImage(aEntry);
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+}
+
+std::optional<uint32_t> TSST::FindEqual(uint32_t aImage) {
+    if (!FIndex) {
+        FIndex.emplace(FList.size() * 2 + 16, TImageHash{this}, TImageEqual{this});
+        for (const uint32_t e : FList) FIndex->insert(e);
+    }
+    const auto it = FIndex->find(aImage);
+    if (it == FIndex->end()) return std::nullopt;
+    return *it;
 }
 
 int TSST::Compare(uint32_t a, uint32_t b) const {
@@ -134,6 +169,7 @@ void TSST::PutInOrder() const {
 void TSST::FixRefs() {
     PutInOrder();
     std::erase_if(FList, [this](uint32_t e) { return Refs(e) == 0; });
+    FIndex.reset();
 }
 
 int64_t TSST::TotalSize() const {
@@ -170,6 +206,7 @@ void TSST::WriteExtSST(TDataOutput& DataStream) const {
 
 uint32_t TSST::operator[](int32_t aIndex) const {
     XlsCheck(aIndex >= 0 && static_cast<size_t>(aIndex) < FList.size(), Msg::ChkIndexOutOfRange);
+    PutInOrder();
     return FList[static_cast<size_t>(aIndex)];
 }
 
@@ -228,7 +265,7 @@ TLabelSSTRecord::~TLabelSSTRecord() {
 
 std::unique_ptr<TLabelSSTRecord> TLabelSSTRecord::CreateFromData(uint16_t aRow, uint16_t aCol, uint16_t aXF,
                                                                  TSST* aSST) {
-    TBytes data(kDataSize, 0);
+    TRecordData data(kDataSize);
     SetWord(data, kOffRow, aRow);
     SetWord(data, kOffColumn, aCol);
     SetWord(data, kOffXF, aXF);
@@ -273,9 +310,9 @@ void TLabelSSTRecord::SaveToStream(TDataOutput& Workbook) {
     TCellRecord::SaveToStream(Workbook);
 }
 
-void TLabelSSTRecord::Assign(int32_t aIndex) {
+void TLabelSSTRecord::Assign(uint32_t aEntry) {
     const int64_t old = FEntry;
-    FEntry = (*FSST)[aIndex];
+    FEntry = aEntry;
     if (old >= 0) FSST->Release(static_cast<uint32_t>(old));
 }
 
@@ -285,7 +322,7 @@ WideString TLabelSSTRecord::AsString() const {
 
 void TLabelSSTRecord::SetAsString(std::u16string_view aValue) {
     XlsCheck(FSST != nullptr);
-    Assign(FSST->AddString(aValue));
+    Assign(FSST->AddEntry(aValue));
 }
 
 TRichString TLabelSSTRecord::AsRichString() const {
@@ -294,7 +331,7 @@ TRichString TLabelSSTRecord::AsRichString() const {
 
 void TLabelSSTRecord::SetAsRichString(const TRichString& aValue) {
     XlsCheck(FSST != nullptr);
-    Assign(FSST->AddString(aValue.Value, aValue.RTFRuns));
+    Assign(FSST->AddEntry(aValue.Value, aValue.RTFRuns));
 }
 
 TVariant TLabelSSTRecord::GetValue() const { return TVariant::FromString(AsString()); }

@@ -13,6 +13,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "zozUXlsBaseRecords.h"
@@ -66,6 +69,9 @@ public:
     // The list index of the entry for this text and runs, created with one
     // reference or given one more. The list must be in entry order.
     int32_t AddString(std::u16string_view s, std::span<const TRTFRun> RTFRuns = {});
+    // The same, giving the entry's offset: the list is left to be put in
+    // order when next needed, so that adding many strings costs one sort.
+    uint32_t AddEntry(std::u16string_view s, std::span<const TRTFRun> RTFRuns = {});
     // Binary search for an entry image equal to the one at aImage. Returns
     // whether it exists; Index is its position or the insertion point.
     bool Find(uint32_t aImage, int32_t& Index) const;
@@ -120,10 +126,26 @@ private:
     // Sorts the list when a sort is pending. When the list gets sorted is no
     // part of what the table holds, so const operations may do it.
     void PutInOrder() const;
+    // The entry whose image equals the one at aImage, found by hash.
+    std::optional<uint32_t> FindEqual(uint32_t aImage);
+
+    // Entries by the hash of their images: looking a string up costs no
+    // search of the ordered list. Built on the first lookup, dropped when
+    // entries go.
+    struct TImageHash {
+        const TSST* SST;
+        size_t operator()(uint32_t aEntry) const;
+    };
+    struct TImageEqual {
+        const TSST* SST;
+        bool operator()(uint32_t a, uint32_t b) const { return SST->Compare(a, b) == 0; }
+    };
+    using TImageIndex = std::unordered_set<uint32_t, TImageHash, TImageEqual>;
 
     TMemSST FMemSST;
     mutable std::vector<uint32_t> FList;
     mutable bool FSortPending = false;
+    std::optional<TImageIndex> FIndex;
 };
 
 // LABELSST: row, column, XF and the 32-bit index of its string (offset 6).
@@ -164,7 +186,7 @@ public:
     int64_t pSSTEntry() const noexcept { return FEntry; }
 
 private:
-    void Assign(int32_t aIndex);
+    void Assign(uint32_t aEntry);
 
     TSST* FSST = nullptr;
     int64_t FEntry = -1;

@@ -181,8 +181,12 @@ WideString NumberFormatFromPattern(std::u16string_view Pattern) {
     return out;
 }
 
-TTextValue TextToValue(std::u16string_view Text, const TFormatSettings& Settings, std::u16string_view DateFormat,
-                       std::u16string_view TimeFormat, int CurrentYear) {
+namespace {
+
+// TextToValue with the year asked for only when a date without one needs it:
+// finding this year costs a clock reading, and most texts are no dates.
+TTextValue ReadTextValue(std::u16string_view Text, const TFormatSettings& Settings, std::u16string_view DateFormat,
+                         std::u16string_view TimeFormat, const auto& currentYear) {
     const std::u16string_view trimmed = TrimText(Text);
     const bool hasExponent = trimmed.size() > 1 && trimmed.find_first_of(u"eE", 1) != std::u16string_view::npos;
 
@@ -206,7 +210,13 @@ TTextValue TextToValue(std::u16string_view Text, const TFormatSettings& Settings
     // separator.
     body = TrimText(body);
 
-    const WideString plain = RemoveThousandSeparators(body, Settings.DecimalSeparator, Settings.ThousandSeparator);
+    // Most numbers come without separators: read them where they stand.
+    WideString grouped;
+    std::u16string_view plain = body;
+    if (Contains(body, Settings.ThousandSeparator)) {
+        grouped = RemoveThousandSeparators(body, Settings.DecimalSeparator, Settings.ThousandSeparator);
+        plain = grouped;
+    }
     if (const std::optional<double> number = ReadLocaleNumber(plain, Settings.DecimalSeparator)) {
         TTextValue result;
         result.Kind = TTextValueKind::Number;
@@ -221,13 +231,16 @@ TTextValue TextToValue(std::u16string_view Text, const TFormatSettings& Settings
         return result;
     }
 
-    const WideString upper = UpperCase(trimmed);
     for (const bool b : {true, false}) {
-        if (upper == MsgWide(b ? Msg::TxtTrue : Msg::TxtFalse))
+        const WideString& name = MsgWide(b ? Msg::TxtTrue : Msg::TxtFalse);
+        if (trimmed.size() == name.size() && UpperCase(trimmed) == name)
             return TTextValue{TTextValueKind::Boolean, TVariant::FromBoolean(b), std::nullopt};
     }
 
-    if (const std::optional<TParsedDateTime> parsed = ParseDateTimeText(trimmed, Settings, CurrentYear)) {
+    // Every date and time holds a number: a text without digits is neither.
+    const bool hasDigit = std::any_of(trimmed.begin(), trimmed.end(), IsDigit);
+    if (const std::optional<TParsedDateTime> parsed =
+            hasDigit ? ParseDateTimeText(trimmed, Settings, currentYear()) : std::nullopt) {
         const double days = std::trunc(parsed->Serial);
         const bool dateMarks = Contains(trimmed, u'.') || Contains(trimmed, u'/') || Contains(trimmed, u'-') ||
                                Contains(trimmed, Settings.DateSeparator);
@@ -251,9 +264,16 @@ TTextValue TextToValue(std::u16string_view Text, const TFormatSettings& Settings
     return TTextValue{TTextValueKind::Text, TVariant::FromString(WideString(Text)), std::nullopt};
 }
 
+}  // namespace
+
+TTextValue TextToValue(std::u16string_view Text, const TFormatSettings& Settings, std::u16string_view DateFormat,
+                       std::u16string_view TimeFormat, int CurrentYear) {
+    return ReadTextValue(Text, Settings, DateFormat, TimeFormat, [CurrentYear] { return CurrentYear; });
+}
+
 TTextValue TextToValue(std::u16string_view Text, const TFormatSettings& Settings, std::u16string_view DateFormat,
                        std::u16string_view TimeFormat) {
-    return TextToValue(Text, Settings, DateFormat, TimeFormat, CurrentLocalYear());
+    return ReadTextValue(Text, Settings, DateFormat, TimeFormat, CurrentLocalYear);
 }
 
 }  // namespace zoz
