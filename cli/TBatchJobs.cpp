@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "TClipboardText.h"
@@ -25,11 +27,14 @@ constexpr std::array<bool, 0x80> kPlainAscii = [] {
     return plain;
 }();
 
-// Writes into a string kept larger than what it holds, so that a cell costs
-// no call to grow it; Close cuts it to what was written.
+// Gathers text in a buffer of its own and hands it on a piece at a time:
+// a cell costs no call to grow anything, and the whole text of a big table
+// never stands in memory at once.
 class TTextSink {
 public:
-    explicit TTextSink(std::string& out) : FOut(out), FUsed(out.size()) {}
+    using TFlush = std::function<void(std::string_view)>;
+
+    explicit TTextSink(TFlush flush) : FFlush(std::move(flush)), FBuffer(kPiece, '\0') {}
 
     void Append(size_t count, char c) { std::fill_n(Room(count), count, c); }
     void Append(std::string_view text) { std::copy(text.begin(), text.end(), Room(text.size())); }
@@ -40,62 +45,44 @@ public:
         for (const char16_t c : text) {
             if (c >= kPlainAscii.size() || !kPlainAscii[c]) {
                 FUsed -= text.size();
-                AppendConverted(text);
+                FConverted.clear();
+                zoz::AppendUtf8(FConverted, ClipboardCellText(text));
+                Append(FConverted);
                 return;
             }
             *dest++ = static_cast<char>(c);
         }
     }
 
-    void Close() { FOut.resize(FUsed); }
+    void Close() { Flush(); }
 
 private:
+    static constexpr size_t kPiece = size_t{1} << 16;
+
     // Room for count more bytes; returns where they go.
     char* Room(size_t count) {
-        if (FOut.size() - FUsed < count) FOut.resize(std::max(FOut.size() * 2, FUsed + count));
-        char* at = FOut.data() + FUsed;
+        if (FBuffer.size() - FUsed < count) {
+            Flush();
+            if (FBuffer.size() < count) FBuffer.resize(count);
+        }
+        char* at = FBuffer.data() + FUsed;
         FUsed += count;
         return at;
     }
 
-    void AppendConverted(std::u16string_view text) {
-        FOut.resize(FUsed);
-        zoz::AppendUtf8(FOut, ClipboardCellText(text));
-        FUsed = FOut.size();
+    void Flush() {
+        if (FUsed > 0) FFlush(std::string_view(FBuffer.data(), FUsed));
+        FUsed = 0;
     }
 
-    std::string& FOut;
-    size_t FUsed;
+    TFlush FFlush;
+    std::string FBuffer;
+    size_t FUsed = 0;
+    std::string FConverted;  // a cell that needs more than copying
 };
 
-}  // namespace
-
-void RunConvert(const TConvertJob& job, TWorkbookIO& workbooks) {
-    TCellTable input(InputTableShape);
-    NamingTheFile(job.Input, [&] { workbooks.Import(job.Input, input, {}); });
-    if (job.Sort) SortByColumn(input, SortCommandColumn, UserSortSettings());
-
-    TCellTable output(OutputTableShape);
-    ConvertTables(TLayoutIndex(job.Layout), input, output);
-    for (const TReplaceText& replacement : job.Replacements) ReplaceAll(output, replacement);
-
-    const TOverwriteQuestion replace = [force = job.Force](const std::u16string&) { return force; };
-    if (!NamingTheFile(job.Output, [&] { return workbooks.Export(output, job.Output, replace); }))
-        throw EFileFailure(job.Output, "already exists; --force replaces it");
-}
-
-std::string ShowText(const TShowJob& job, TBridgeWorkbookIO& workbooks) {
-    TCellTable table(InputTableShape);
-    const TSheetTexts texts = job.Formulas ? TSheetTexts::Formulas : TSheetTexts::Results;
-    NamingTheFile(job.Input, [&] { workbooks.ImportSheet(job.Input, job.Sheet, table, {}, texts); });
-    std::string text;
-    AppendTableText(text, table);
-    return text;
-}
-
-void AppendTableText(std::string& out, const TCellTable& table) {
+void EmitTableText(TTextSink& sink, const TCellTable& table) {
     const int cols = table.ColCount();
-    TTextSink sink(out);
     for (int row = 0; row < table.RowCount(); ++row) {
         if (table.Merges().empty()) {
             // The row's stored texts in column order, a TAB for each column
@@ -117,6 +104,43 @@ void AppendTableText(std::string& out, const TCellTable& table) {
         sink.Append("\r\n");
     }
     sink.Close();
+}
+
+}  // namespace
+
+void RunConvert(const TConvertJob& job, TWorkbookIO& workbooks) {
+    TCellTable input(InputTableShape);
+    NamingTheFile(job.Input, [&] { workbooks.Import(job.Input, input, {}); });
+    if (job.Sort) SortByColumn(input, SortCommandColumn, UserSortSettings());
+
+    TCellTable output(OutputTableShape);
+    ConvertTables(TLayoutIndex(job.Layout), input, output);
+    for (const TReplaceText& replacement : job.Replacements) ReplaceAll(output, replacement);
+
+    const TOverwriteQuestion replace = [force = job.Force](const std::u16string&) { return force; };
+    if (!NamingTheFile(job.Output, [&] { return workbooks.Export(output, job.Output, replace); }))
+        throw EFileFailure(job.Output, "already exists; --force replaces it");
+}
+
+bool WriteShowText(std::FILE* out, const TShowJob& job, TBridgeWorkbookIO& workbooks) {
+    TCellTable table(InputTableShape);
+    const TSheetTexts texts = job.Formulas ? TSheetTexts::Formulas : TSheetTexts::Results;
+    NamingTheFile(job.Input, [&] { workbooks.ImportSheet(job.Input, job.Sheet, table, {}, texts); });
+    return WriteTableText(out, table);
+}
+
+bool WriteTableText(std::FILE* out, const TCellTable& table) {
+    bool written = true;
+    TTextSink sink([&](std::string_view piece) {
+        written = written && std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
+    });
+    EmitTableText(sink, table);
+    return written && std::fflush(out) == 0;
+}
+
+void AppendTableText(std::string& out, const TCellTable& table) {
+    TTextSink sink([&](std::string_view piece) { out.append(piece); });
+    EmitTableText(sink, table);
 }
 
 }  // namespace tower2pad::cli

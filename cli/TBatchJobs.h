@@ -2,6 +2,7 @@
 // window.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "TBridgeWorkbookIO.h"
@@ -15,16 +16,20 @@ namespace tower2pad::cli {
 // EFileFailure naming the file.
 void RunConvert(const TConvertJob& job, TWorkbookIO& workbooks);
 
-// The text of the table that loading the sheet gives, all of its rows and
-// columns, in UTF-8: Copy-command cells, a CR LF after every row; with
-// Formulas the formula cells give their formula texts. A failure to load is
-// raised as EFileFailure naming the file.
-std::string ShowText(const TShowJob& job, TBridgeWorkbookIO& workbooks);
+// Writes to out the text of the table that loading the sheet gives, all of
+// its rows and columns, in UTF-8 (WriteTableText); with Formulas the formula
+// cells give their formula texts. Returns whether every byte was written. A
+// failure to load is raised as EFileFailure naming the file, before anything
+// is written.
+bool WriteShowText(std::FILE* out, const TShowJob& job, TBridgeWorkbookIO& workbooks);
 
-// Appends to out, in UTF-8, the cells 0..ColCount-1 of each row of the
-// table, each as the Copy command writes it, TAB between them and CR LF
-// after each row: the UTF-8 of RangeText of every single row followed by
-// CR LF.
+// The cells 0..ColCount-1 of each row of the table in UTF-8, each as the
+// Copy command writes it, TAB between them and CR LF after each row: the
+// UTF-8 of RangeText of every single row followed by CR LF. Written to out
+// a piece at a time, so that a big table needs no copy of its whole text;
+// returns whether every piece was written.
+bool WriteTableText(std::FILE* out, const TCellTable& table);
+// The same text appended to a string.
 void AppendTableText(std::string& out, const TCellTable& table);
 
 }  // namespace tower2pad::cli

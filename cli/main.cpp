@@ -36,7 +36,7 @@ int Run(const TCommand& command) {
         RunCopy(*copy);
         return ExitSuccess;
     } else if (const auto* show = std::get_if<TShowJob>(&command)) {
-        if (Print(stdout, ShowText(*show, workbooks))) return ExitSuccess;
+        if (WriteShowText(stdout, *show, workbooks)) return ExitSuccess;
     } else if (Print(stdout, InspectText(std::get<TInspectJob>(command)))) {
         return ExitSuccess;
     }

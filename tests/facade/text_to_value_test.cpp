@@ -28,6 +28,10 @@ TEST(ReadLocaleNumber, ReadsWhatADecimalNumberLooksLike) {
         {u"0x10", u'.', std::nullopt}, {u"inf", u'.', std::nullopt}, {u"1,5", u'.', std::nullopt},
     };
     for (const TCase& c : cases) EXPECT_EQ(ReadLocaleNumber(c.Text, c.Decimal), c.Value) << ToUtf8(c.Text);
+    // Numbers longer than most: 100 digits and a fraction.
+    const std::u16string longNumber = u"1" + std::u16string(99, u'0') + u".25";
+    EXPECT_EQ(ReadLocaleNumber(longNumber, u'.'), 1e99);
+    EXPECT_EQ(ReadLocaleNumber(u"-" + std::u16string(70, u'0') + u"3.5e-1", u'.'), -0.35);
 }
 
 TEST(RemoveThousandSeparators, OnlyFromACorrectlyGroupedIntegerPart) {

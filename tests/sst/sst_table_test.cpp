@@ -2,6 +2,8 @@
 // and order, and the reference counts the LABELSST cells hold.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "RecordSizeCheck.h"
 #include "MiniJson.h"
 #include "SstTestSupport.h"
@@ -231,6 +233,48 @@ TEST(SSTOrder, SameTextWithOtherRunsOrWidthIsAnotherEntry) {
     EXPECT_EQ(sst.EntryRichText(sst[rich]).RTFRuns, runs);
     EXPECT_EQ(sst.AddString(u"ab", runs), rich);
     EXPECT_EQ(sst.Refs(sst[rich]), 2);
+}
+
+// Entries added by cells (found by hash, ordered at the next use) and by
+// AddString (kept in order as they come) make the same table, also after a
+// load and after unused entries are dropped.
+TEST(SSTOrder, EntriesAddedByCellsMakeTheTableAddStringMakes) {
+    std::mt19937 random(11);
+    std::vector<WideString> texts;
+    for (int i = 0; i < 600; ++i) {
+        WideString t = FromUtf8("t" + std::to_string(random() % 250));
+        if (i % 7 == 0) t += u"\u0416";
+        texts.push_back(t);
+    }
+    const auto table = [](const TSST& sst) {
+        std::vector<std::pair<WideString, int32_t>> out;
+        for (int32_t i = 0; i < sst.Count(); ++i) out.emplace_back(sst.EntryText(sst[i]), sst.Refs(sst[i]));
+        return out;
+    };
+    const auto loaded = [] {
+        return MakeChain<TSSTRecord>(xlr_SST, TBytesBuilder().C(2).C(2).W(2).B(0).Narrow(u"t7").W(1).B(0).Narrow(u"q"));
+    };
+    TSST byIndex;
+    TSST byCells;
+    const auto loadedRecord = loaded();
+    byIndex.Load(*loadedRecord);
+    byCells.Load(*loadedRecord);
+    byIndex.SortWhenNeeded();
+    byCells.SortWhenNeeded();
+    std::vector<std::unique_ptr<TLabelSSTRecord>> cells;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i == texts.size() / 2) {
+            // Drop what no cell holds: the loaded entries go, the index is rebuilt.
+            byIndex.FixRefs();
+            byCells.FixRefs();
+        }
+        byIndex.AddString(texts[i]);
+        cells.push_back(TLabelSSTRecord::CreateFromData(0, 0, 15, &byCells));
+        cells.back()->SetAsString(texts[i]);
+    }
+    EXPECT_EQ(table(byCells), table(byIndex));
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(cells[i]->AsString(), texts[i]);
+    EXPECT_EQ(SaveChecked(byCells), SaveChecked(byIndex));
 }
 
 TEST(SSTBuffer, GrowsByWholeBlocksAndKeepsOffsets) {

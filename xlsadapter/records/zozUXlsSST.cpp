@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include "zozUXlsSSTWriter.h"
 
@@ -36,7 +35,7 @@ void TSST::Load(const TSSTRecord& aSSTRecord) {
         Reserve(kEntryHeaderSize + imageSize);
         FList.push_back(BeginEntry());
         write(FMemSST.Buffer);
-        if (FIndex) FIndex->insert(FList.back());
+        if (FIndexed) FIndex.Insert(TSSTIndex::HashOf(StringImage(FList.back())), FList.back());
     };
     for (uint32_t i = 0; i < count; ++i) {
         // Most strings lie inside one record: their image is stored as it
@@ -91,32 +90,29 @@ uint32_t TSST::AddEntry(std::u16string_view s, std::span<const TRTFRun> RTFRuns)
         PutWord(buf, run.FontIndex);
     }
 
-    if (const std::optional<uint32_t> existing = FindEqual(entry)) {
+    const TByteSpan image = TByteSpan(buf).subspan(entry + kEntryHeaderSize);
+    const uint32_t hash = TSSTIndex::HashOf(image);
+    if (const std::optional<uint32_t> existing = FindEqual(image, hash)) {
         AddRef(*existing);
         buf.resize(entry);
         return *existing;
     }
     SetCardinal(buf, entry + kOffRefs, 1);
     FList.push_back(entry);
-    FIndex->insert(entry);
+    FIndex.Insert(hash, entry);
     FSortPending = true;
     return entry;
 }
 
-size_t TSST::TImageHash::operator()(uint32_t aEntry) const {
-    const TByteSpan image = SST->StringImage(aEntry);
-    return std::hash<std::string_view>()(
-        std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
-}
-
-std::optional<uint32_t> TSST::FindEqual(uint32_t aImage) {
-    if (!FIndex) {
-        FIndex.emplace(FList.size() * 2 + 16, TImageHash{this}, TImageEqual{this});
-        for (const uint32_t e : FList) FIndex->insert(e);
+std::optional<uint32_t> TSST::FindEqual(TByteSpan aImage, uint32_t aHash) {
+    if (!FIndexed) {
+        for (const uint32_t e : FList) FIndex.Insert(TSSTIndex::HashOf(StringImage(e)), e);
+        FIndexed = true;
     }
-    const auto it = FIndex->find(aImage);
-    if (it == FIndex->end()) return std::nullopt;
-    return *it;
+    return FIndex.Find(aHash, [&](uint32_t e) {
+        const TByteSpan stored = StringImage(e);
+        return stored.size() == aImage.size() && std::equal(stored.begin(), stored.end(), aImage.begin());
+    });
 }
 
 int TSST::Compare(uint32_t a, uint32_t b) const {
@@ -169,7 +165,8 @@ void TSST::PutInOrder() const {
 void TSST::FixRefs() {
     PutInOrder();
     std::erase_if(FList, [this](uint32_t e) { return Refs(e) == 0; });
-    FIndex.reset();
+    FIndex.Clear();
+    FIndexed = false;
 }
 
 int64_t TSST::TotalSize() const {

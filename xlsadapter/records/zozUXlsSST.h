@@ -15,10 +15,10 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 #include "zozUXlsBaseRecords.h"
+#include "zozUXlsSSTIndex.h"
 #include "zozUXlsStrings.h"
 
 namespace zoz {
@@ -126,26 +126,17 @@ private:
     // Sorts the list when a sort is pending. When the list gets sorted is no
     // part of what the table holds, so const operations may do it.
     void PutInOrder() const;
-    // The entry whose image equals the one at aImage, found by hash.
-    std::optional<uint32_t> FindEqual(uint32_t aImage);
-
-    // Entries by the hash of their images: looking a string up costs no
-    // search of the ordered list. Built on the first lookup, dropped when
-    // entries go.
-    struct TImageHash {
-        const TSST* SST;
-        size_t operator()(uint32_t aEntry) const;
-    };
-    struct TImageEqual {
-        const TSST* SST;
-        bool operator()(uint32_t a, uint32_t b) const { return SST->Compare(a, b) == 0; }
-    };
-    using TImageIndex = std::unordered_set<uint32_t, TImageHash, TImageEqual>;
+    // The entry whose image equals aImage, found by hash; builds the index
+    // on the first lookup.
+    std::optional<uint32_t> FindEqual(TByteSpan aImage, uint32_t aHash);
 
     TMemSST FMemSST;
     mutable std::vector<uint32_t> FList;
     mutable bool FSortPending = false;
-    std::optional<TImageIndex> FIndex;
+    // Entries by the hash of their images, so that adding a string costs no
+    // search of the ordered list; dropped when entries go.
+    TSSTIndex FIndex;
+    bool FIndexed = false;
 };
 
 // LABELSST: row, column, XF and the 32-bit index of its string (offset 6).

@@ -1,6 +1,7 @@
 #include "zozUTextToValue.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -19,10 +20,35 @@ constexpr int32_t kExponentFormat = 11;          // 0.00E+00
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// The ASCII form of a number being read: most fit the room on the stack.
+class TAsciiNumber {
+public:
+    void Add(char c) {
+        if (FSize < FFixed.size())
+            FFixed[FSize] = c;
+        else
+            Spill().push_back(c);
+        ++FSize;
+    }
+    std::string_view View() const {
+        return FSize <= FFixed.size() ? std::string_view(FFixed.data(), FSize) : std::string_view(FLong);
+    }
+
+private:
+    std::string& Spill() {
+        if (FLong.empty()) FLong.assign(FFixed.data(), FFixed.size());
+        return FLong;
+    }
+
+    std::array<char, 64> FFixed{};
+    size_t FSize = 0;
+    std::string FLong;
+};
+
 // Reads a run of digits into out; returns how many there were.
-size_t TakeDigits(std::u16string_view text, size_t& pos, std::string& out) {
+size_t TakeDigits(std::u16string_view text, size_t& pos, TAsciiNumber& out) {
     const size_t start = pos;
-    while (pos < text.size() && IsDigit(text[pos])) out.push_back(static_cast<char>(text[pos++]));
+    while (pos < text.size() && IsDigit(text[pos])) out.Add(static_cast<char>(text[pos++]));
     return pos - start;
 }
 
@@ -69,32 +95,32 @@ std::u16string_view TrimText(std::u16string_view Text) {
 std::optional<double> ReadLocaleNumber(std::u16string_view Text, char16_t DecimalSeparator) {
     size_t pos = 0;
     while (pos < Text.size() && Text[pos] == u' ') ++pos;
-    std::string ascii;
+    TAsciiNumber ascii;
     if (pos < Text.size() && (Text[pos] == u'+' || Text[pos] == u'-')) {
-        if (Text[pos] == u'-') ascii.push_back('-');
+        if (Text[pos] == u'-') ascii.Add('-');
         ++pos;
     }
-    ascii.push_back('0');
+    ascii.Add('0');
     size_t digits = TakeDigits(Text, pos, ascii);
     if (pos < Text.size() && Text[pos] == DecimalSeparator) {
         ++pos;
-        ascii.push_back('.');
+        ascii.Add('.');
         digits += TakeDigits(Text, pos, ascii);
     }
     if (digits == 0) return std::nullopt;
     if (pos < Text.size() && (Text[pos] == u'e' || Text[pos] == u'E')) {
         ++pos;
-        ascii.push_back('e');
-        if (pos < Text.size() && (Text[pos] == u'+' || Text[pos] == u'-'))
-            ascii.push_back(static_cast<char>(Text[pos++]));
+        ascii.Add('e');
+        if (pos < Text.size() && (Text[pos] == u'+' || Text[pos] == u'-')) ascii.Add(static_cast<char>(Text[pos++]));
         if (TakeDigits(Text, pos, ascii) == 0) return std::nullopt;
     }
     while (pos < Text.size() && Text[pos] == u' ') ++pos;
     if (pos != Text.size()) return std::nullopt;
 
     double value = 0;
-    const char* end = ascii.data() + ascii.size();
-    const auto [ptr, ec] = std::from_chars(ascii.data(), end, value);
+    const std::string_view number = ascii.View();
+    const char* end = number.data() + number.size();
+    const auto [ptr, ec] = std::from_chars(number.data(), end, value);
     if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
     return value;
 }
