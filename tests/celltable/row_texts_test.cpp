@@ -28,6 +28,7 @@ void ExpectSame(const TRowTexts& row, const std::map<int, std::u16string>& model
     ASSERT_EQ(Listed(row), Listed(model));
     EXPECT_EQ(row.size(), model.size());
     EXPECT_EQ(row.empty(), model.empty());
+    for (const auto& [col, text] : model) EXPECT_EQ(row.Find(col), text) << col;
     for (int col = -1; col < 12; ++col) {
         const auto it = model.find(col);
         EXPECT_EQ(row.Find(col), it == model.end() ? std::u16string_view() : std::u16string_view(it->second)) << col;
@@ -85,6 +86,34 @@ TEST(RowTexts, RandomEditsAgreeWithAMap) {
         ASSERT_EQ(row.Store(col, text), changes) << step;
         ExpectSame(row, model);
     }
+}
+
+// Columns before 0 or beyond 65,535 and rows of more than 65,535
+// characters take the wide index; the row goes back to the narrow one when
+// they are gone.
+TEST(RowTexts, WideColumnsAndLongRowsComeAndGo) {
+    std::mt19937 random(3);
+    const int columns[] = {0, 1, 2, 5, 9, -5, 65535, 65536, 70000, 2147483647};
+    TRowTexts row;
+    std::map<int, std::u16string> model;
+    for (int step = 0; step < 400; ++step) {
+        const int col = columns[random() % std::size(columns)];
+        const size_t length = random() % 10 == 0 ? 40000 : random() % 4;
+        const std::u16string text(length, u'a' + static_cast<char16_t>(random() % 26));
+        if (text.empty())
+            model.erase(col);
+        else
+            model[col] = text;
+        row.Store(col, text);
+        ASSERT_NO_FATAL_FAILURE(ExpectSame(row, model)) << step;
+    }
+    model.erase(2147483647);
+    std::vector<std::pair<int, std::u16string>> cells(model.begin(), model.end());
+    cells.emplace_back(2147483647, std::u16string(70000, u'z'));
+    TRowTexts assigned;
+    assigned.Assign(cells);
+    model[2147483647] = cells.back().second;
+    ExpectSame(assigned, model);
 }
 
 TEST(RowTexts, StoringATextOfTheSameRowIsSafe) {

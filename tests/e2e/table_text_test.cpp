@@ -89,8 +89,33 @@ INSTANTIATE_TEST_SUITE_P(
                    {3, 1, 0, 0},
                    {{0, 0, u"\u041d\u043e\u0434"}, {1, 0, u"\U0001F600 pair"}, {2, 0, std::u16string(1, u'\xD800') + u"x"}},
                    {}},
+        TMadeTable{"cells_longer_than_a_written_piece",
+                   {3, 2, 0, 0},
+                   {{0, 0, std::u16string(70000, u'a')}, {1, 0, u"after"}, {2, 0, std::u16string(40000, u'\u0416')},
+                    {0, 1, std::u16string(30000, u'b') + u"\t" + std::u16string(50000, u'c')}},
+                   {}},
         TMadeTable{"merged_ranges",
                    {4, 4, 0, 0},
                    {{0, 0, u"base"}, {1, 0, u"covered"}, {2, 1, u"other"}, {3, 3, u"last"}},
                    {{0, 0, 2, 2}, {2, 1, 2, 3}}}),
     [](const ::testing::TestParamInfo<TMadeTable>& info) { return std::string(info.param.Name); });
+
+// What show writes to a file is the text AppendTableText gives, for a table
+// whose text takes many written pieces.
+TEST(TableTextWritten, ToAFileIsTheAppendedText) {
+    TCellTable table({5, 30000, 0, 0});
+    for (int row = 0; row < table.RowCount(); ++row)
+        for (int col = 0; col < 5; ++col)
+            if ((row + col) % 3 != 0) table.SetCells(col, row, Wide("r" + std::to_string(row) + "c" + std::to_string(col)));
+    table.SetCells(2, 777, u"\u041d\u043e\u0434 \"q\"");
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(cli::WriteTableText(file, table));
+    std::rewind(file);
+    std::string written;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) written.append(buffer, n);
+    std::fclose(file);
+    EXPECT_GT(written.size(), size_t{1} << 17);
+    EXPECT_EQ(written, DirectText(table));
+}
