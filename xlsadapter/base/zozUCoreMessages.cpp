@@ -185,15 +185,15 @@ WideString FromUtf8(std::string_view text) {
     return out;
 }
 
-WideString MsgWide(Msg id) {
+const WideString& MsgWide(Msg id) {
     // Texts such as "=" are asked for once per cell: each is converted once.
     static const std::vector<WideString> wide = [] {
-        std::vector<WideString> texts(static_cast<size_t>(Msg::Count_));
-        for (size_t i = 0; i < texts.size(); ++i) texts[i] = FromUtf8(MsgText(static_cast<Msg>(i)));
+        std::vector<WideString> texts(static_cast<size_t>(Msg::Count_) + 1);  // the last one empty
+        for (size_t i = 0; i + 1 < texts.size(); ++i) texts[i] = FromUtf8(MsgText(static_cast<Msg>(i)));
         return texts;
     }();
     const auto i = static_cast<size_t>(id);
-    return i < wide.size() ? wide[i] : WideString();
+    return i < wide.size() ? wide[i] : wide.back();
 }
 
 // ---- 8-bit and 16-bit text ----

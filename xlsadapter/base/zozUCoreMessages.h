@@ -100,7 +100,7 @@ std::string ToUtf8(std::u16string_view text);
 void AppendUtf8(std::string& out, std::u16string_view text);
 WideString FromUtf8(std::string_view text);
 // The text of a table entry as engine text.
-WideString MsgWide(Msg id);
+const WideString& MsgWide(Msg id);
 
 // True when a character of the text has a code above 255.
 bool NeedsWideChars(std::u16string_view text);

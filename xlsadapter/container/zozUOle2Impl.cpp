@@ -336,12 +336,26 @@ void TOle2File::PrepareForWrite(TStream& OutStream, std::u16string_view OStreamN
 void TOle2File::WriteMem(const void* Buffer, size_t Count) {
     if (!FDIR) return;
     if (!FPreparedForWrite || FCompleted) Raise(Msg::ErrInvalidOleStreamOperation, "");
-    FStream->Write(Buffer, Count);
+    if (FWritten.size() + Count > kWritePiece) FlushWritten();
+    if (Count >= kWritePiece) {
+        FStream->Write(Buffer, Count);
+    } else {
+        if (FWritten.capacity() < kWritePiece) FWritten.reserve(kWritePiece);
+        const auto* bytes = static_cast<const uint8_t*>(Buffer);
+        FWritten.insert(FWritten.end(), bytes, bytes + Count);
+    }
     FDIR->SetulSize(FDIR->ulSize() + static_cast<int64_t>(Count));
+}
+
+void TOle2File::FlushWritten() {
+    if (FWritten.empty()) return;
+    FStream->Write(FWritten.data(), FWritten.size());
+    FWritten.clear();
 }
 
 void TOle2File::Complete() {
     if (!FPreparedForWrite || FCompleted) return;
+    FlushWritten();
     FCompleted = true;
     TStream& out = *FStream;
     TOle2Header& header = *FHeader;

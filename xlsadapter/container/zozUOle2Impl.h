@@ -49,7 +49,9 @@ public:
     // OutStream from its current position, except the stream OStreamName,
     // and switches to write mode. OutStream must outlive this object.
     void PrepareForWrite(TStream& OutStream, std::u16string_view OStreamName);
-    // Appends bytes to the new stream.
+    // Appends bytes to the new stream. They are gathered and handed to
+    // OutStream in pieces: a sheet is written a record of a few bytes at a
+    // time.
     void WriteMem(const void* Buffer, size_t Count) override;
     // Finishes the written file: pads the new stream, writes the reserved
     // sector, the allocation tables, the stream's directory entry and the
@@ -66,6 +68,10 @@ private:
     // ReadMem for any count.
     void ReadWhole(uint8_t* dest, size_t count);
     void ReadSmall(uint8_t* dest, size_t count);
+    // Hands the gathered bytes of the new stream to OutStream.
+    void FlushWritten();
+
+    static constexpr size_t kWritePiece = size_t{1} << 16;
 
     TStream* FStream;
     std::unique_ptr<TOle2Header> FHeader;
@@ -78,6 +84,7 @@ private:
     bool FPreparedForWrite = false;
     bool FCompleted = false;
     uint64_t FDIRStartPos = 0;
+    TBytes FWritten;  // bytes of the new stream not yet handed on
 };
 
 }  // namespace zoz
