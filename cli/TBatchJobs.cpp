@@ -61,13 +61,15 @@ private:
 
     // Room for count more bytes; returns where they go.
     char* Room(size_t count) {
-        if (FBuffer.size() - FUsed < count) {
-            Flush();
-            if (FBuffer.size() < count) FBuffer.resize(count);
-        }
+        if (FBuffer.size() - FUsed < count) MakeRoom(count);
         char* at = FBuffer.data() + FUsed;
         FUsed += count;
         return at;
+    }
+
+    [[gnu::noinline]] void MakeRoom(size_t count) {
+        Flush();
+        if (FBuffer.size() < count) FBuffer.resize(count);
     }
 
     void Flush() {

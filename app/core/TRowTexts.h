@@ -37,8 +37,26 @@ public:
     // Calls visit(col, text) for each text, ascending by column.
     template <class F>
     void ForEach(F&& visit) const {
+        if (!FData) return;
         const size_t count = Count();
-        for (size_t i = 0; i < count; ++i) visit(ColumnAt(i), TextAt(i));
+        const char16_t* entry = FData.get() + kHeaderUnits;
+        if (Wide()) {
+            const char16_t* chars = entry + count * kWideEntryUnits;
+            size_t begin = 0;
+            for (size_t i = 0; i < count; ++i, entry += kWideEntryUnits) {
+                const size_t end = Join(entry[2], entry[3]);
+                visit(static_cast<int>(Join(entry[0], entry[1])), std::u16string_view(chars + begin, end - begin));
+                begin = end;
+            }
+        } else {
+            const char16_t* chars = entry + count * kNarrowEntryUnits;
+            size_t begin = 0;
+            for (size_t i = 0; i < count; ++i, entry += kNarrowEntryUnits) {
+                const size_t end = entry[1];
+                visit(static_cast<int>(entry[0]), std::u16string_view(chars + begin, end - begin));
+                begin = end;
+            }
+        }
     }
 
 private:
@@ -56,7 +74,8 @@ private:
     size_t Count() const noexcept { return Header() & ~kWideBit; }
     bool Wide() const noexcept { return (Header() & kWideBit) != 0; }
     size_t EntryUnits() const noexcept { return Wide() ? kWideEntryUnits : kNarrowEntryUnits; }
-    uint32_t Get32(size_t at) const noexcept { return FData[at] | (static_cast<uint32_t>(FData[at + 1]) << 16); }
+    static uint32_t Join(char16_t low, char16_t high) noexcept { return low | (static_cast<uint32_t>(high) << 16); }
+    uint32_t Get32(size_t at) const noexcept { return Join(FData[at], FData[at + 1]); }
     // Field f (0 the column, 1 the end) of entry i.
     uint32_t Field(size_t i, size_t f) const noexcept;
     int ColumnAt(size_t i) const noexcept;

@@ -157,7 +157,7 @@ private:
         WideString text = FGrid.GetCell(s, q);
         if (IsRichText(text) && !FOptions.ExportRawRTF) text = FGrid.PlainTextOfRichText(text);
         if (!FOptions.ExportHTMLTags) text = PlainTextOfHtml(text);
-        text = SheetLineEnds(text);
+        if (text.find(u'\r') != WideString::npos) text = SheetLineEnds(text);  // only CR changes
         if (text.find(u'\n') != WideString::npos || (look.WordWrap && FOptions.ExportWordWrapped))
             format.WrapText = true;
         if (FIO.OnGetCellFormula) FIO.OnGetCellFormula(FIO, s, q, text);

@@ -3,7 +3,6 @@
 #include <array>
 #include <chrono>
 #include <ctime>
-#include <vector>
 
 namespace zoz {
 
@@ -60,6 +59,28 @@ struct TDate {
 struct TDateCandidate {
     TDate Date;
     size_t End = 0;
+};
+
+// The ways to read one text's date, in the order they are tried: one of
+// numbers and two of a month name at most, so they live on the stack.
+class TDateCandidates {
+public:
+    void push_back(const TDateCandidate& c) noexcept {
+        if (FCount < FItems.size()) FItems[FCount++] = c;
+    }
+    // Puts c before the last candidate.
+    void InsertBeforeLast(const TDateCandidate& c) noexcept {
+        if (FCount == 0 || FCount == FItems.size()) return;
+        FItems[FCount] = FItems[FCount - 1];
+        FItems[FCount - 1] = c;
+        ++FCount;
+    }
+    const TDateCandidate* begin() const noexcept { return FItems.data(); }
+    const TDateCandidate* end() const noexcept { return FItems.data() + FCount; }
+
+private:
+    std::array<TDateCandidate, 4> FItems{};
+    size_t FCount = 0;
 };
 
 struct TTime {
@@ -174,15 +195,15 @@ private:
     }
 
     // Every reading of a date at the start of the text.
-    std::vector<TDateCandidate> DateCandidates() const {
-        std::vector<TDateCandidate> out;
+    TDateCandidates DateCandidates() const {
+        TDateCandidates out;
         AddNumericDates(out);
         AddNamedMonthDates(out);
         return out;
     }
 
     // Two or three numbers joined by date separators.
-    void AddNumericDates(std::vector<TDateCandidate>& out) const {
+    void AddNumericDates(TDateCandidates& out) const {
         size_t pos = 0;
         int firstDigits = 0;
         const std::optional<int> a = ReadNumber(pos, &firstDigits);
@@ -204,7 +225,7 @@ private:
     }
 
     // A month name before or after the day, and perhaps a year after both.
-    void AddNamedMonthDates(std::vector<TDateCandidate>& out) const {
+    void AddNamedMonthDates(TDateCandidates& out) const {
         size_t pos = 0;
         std::optional<int> month = ReadMonthName(pos);
         std::optional<int> day;
@@ -218,8 +239,7 @@ private:
         int digits = 0;
         if (!SkipNameSeparators(yearPos)) return;
         if (const std::optional<int> year = ReadNumber(yearPos, &digits))
-            out.insert(out.begin() + static_cast<std::ptrdiff_t>(out.size() - 1),
-                       TDateCandidate{{FullYear(*year, digits), *month, *day}, yearPos});
+            out.InsertBeforeLast({{FullYear(*year, digits), *month, *day}, yearPos});
     }
 
     // An AM or PM designator at pos: true for PM.

@@ -40,7 +40,7 @@ private:
         return FLong;
     }
 
-    std::array<char, 64> FFixed{};
+    std::array<char, 64> FFixed;  // the first FSize are written
     size_t FSize = 0;
     std::string FLong;
 };
@@ -214,6 +214,8 @@ namespace {
 TTextValue ReadTextValue(std::u16string_view Text, const TFormatSettings& Settings, std::u16string_view DateFormat,
                          std::u16string_view TimeFormat, const auto& currentYear) {
     const std::u16string_view trimmed = TrimText(Text);
+    // Nothing but blanks: no number, Boolean or date to look for.
+    if (trimmed.empty()) return TTextValue{TTextValueKind::Text, TVariant::FromString(WideString(Text)), std::nullopt};
     const bool hasExponent = trimmed.size() > 1 && trimmed.find_first_of(u"eE", 1) != std::u16string_view::npos;
 
     std::u16string_view body = trimmed;
