@@ -130,8 +130,8 @@ void TCellTable::SetDefaultColWidth(int width) {
 
 void TCellTable::SetDefaultRowHeight(int height) {
     bool changed = FRows.EditAll([](TRowData& data) {
-        const bool had = data.Height.has_value();
-        data.Height.reset();
+        const bool had = data.Height().has_value();
+        if (data.Extras) data.Extras->Height.reset();
         return had;
     });
     changed = changed || height != FDefaultRowHeight;
@@ -146,7 +146,7 @@ int TCellTable::ColWidths(int col) const {
 
 int TCellTable::RowHeights(int row) const {
     const TRowData* data = FRows.Find(row);
-    return data && data->Height ? *data->Height : FDefaultRowHeight;
+    return data ? data->Height().value_or(FDefaultRowHeight) : FDefaultRowHeight;
 }
 
 void TCellTable::SetColWidths(int col, int width) {
@@ -161,9 +161,9 @@ void TCellTable::SetColWidths(int col, int width) {
 void TCellTable::SetRowHeights(int row, int height) {
     if (height == RowHeights(row)) return;
     if (height == FDefaultRowHeight)
-        FRows.Get(row).Height.reset();
+        FRows.Get(row).MakeExtras().Height.reset();
     else
-        FRows.Get(row).Height = height;
+        FRows.Get(row).MakeExtras().Height = height;
     FRows.Settle(row);
     Changed(TTableChange::Sizes);
 }
@@ -331,14 +331,14 @@ void TCellTable::SetAppearance(const TTableAppearance& appearance) {
 const TCellStyle& TCellTable::CellStyle(int col, int row) const {
     const auto [baseCol, baseRow] = BaseCell(col, row);
     const TRowData* data = FRows.Find(baseRow);
-    const TCellStyle* style = data ? FindColumn(data->Styles, baseCol) : nullptr;
+    const TCellStyle* style = data && data->Extras ? FindColumn(data->Extras->Styles, baseCol) : nullptr;
     return style ? *style : EmptyStyle;
 }
 
 void TCellTable::SetCellStyle(int col, int row, const TCellStyle& style) {
     const auto [baseCol, baseRow] = BaseCell(col, row);
     if (style.IsEmpty() && !FRows.Find(baseRow)) return;
-    const bool changed = StoreColumn(FRows.Get(baseRow).Styles, baseCol, style);
+    const bool changed = StoreColumn(FRows.Get(baseRow).MakeExtras().Styles, baseCol, style);
     FRows.Settle(baseRow);
     if (changed) Changed(TTableChange::Appearance);
 }
@@ -433,6 +433,7 @@ void TCellTable::TRowStore::Settle(int row) {
     if (!found) return;
     TBlock& block = *found;
     TRowData& data = block.Rows[Slot(row)];
+    data.DropEmptyExtras();
     const bool used = !data.IsEmpty();
     if (used != data.Counted) {
         data.Counted = used;
@@ -508,6 +509,7 @@ bool TCellTable::TRowStore::EditAll(bool (*edit)(TRowData&)) {
         for (TRowData& data : block->Rows) {
             if (!data.Counted) continue;
             changed = edit(data) || changed;
+            data.DropEmptyExtras();
             if (data.IsEmpty()) {
                 data.Counted = false;
                 --block->Used;

@@ -307,13 +307,29 @@ public:
     };
 
 private:
-    struct TRowData {
-        TRowTexts Texts;                                    // by column, no empty texts
-        std::vector<std::pair<int, TCellStyle>> Styles;     // by column, no empty styles
+    // What a row holds besides its texts: few rows have any, so it lives
+    // apart from them and costs a row nothing when there is none.
+    struct TRowExtras {
+        std::vector<std::pair<int, TCellStyle>> Styles;  // by column, no empty styles
         std::optional<int> Height;
-        bool Counted = false;  // counted in its block's Used
 
-        bool IsEmpty() const { return Texts.empty() && Styles.empty() && !Height; }
+        bool IsEmpty() const { return Styles.empty() && !Height; }
+    };
+
+    struct TRowData {
+        TRowTexts Texts;                     // by column, no empty texts
+        std::unique_ptr<TRowExtras> Extras;  // none when it would be empty
+        bool Counted = false;                // counted in its block's Used
+
+        bool IsEmpty() const { return Texts.empty() && !Extras; }
+        std::optional<int> Height() const { return Extras ? Extras->Height : std::nullopt; }
+        TRowExtras& MakeExtras() {
+            if (!Extras) Extras = std::make_unique<TRowExtras>();
+            return *Extras;
+        }
+        void DropEmptyExtras() {
+            if (Extras && Extras->IsEmpty()) Extras.reset();
+        }
     };
 
     // The rows, in blocks of 256 found by one hash lookup: a stretch of empty

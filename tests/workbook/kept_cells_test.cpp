@@ -241,6 +241,28 @@ TEST(KeptCells, RowsAndCellsInBulkLoadAsOneRecordAtATime) {
     EXPECT_EQ(cells.RowList().GetRowHeight(11999, 1, false), 255 + 11999 % 7);
 }
 
+// The cells read in runs are views into the stream image while the sheet
+// loads; once it is loaded they hold their own bytes and the image goes.
+TEST(KeptCells, TheStreamImageIsLetGoOnceTheSheetIsLoaded) {
+    const Bytes stream = StreamWithTexts({"a", "b"}, ManyRows(3000));
+    auto image = std::make_shared<const Bytes>(stream);
+    const std::weak_ptr<const Bytes> watched = image;
+    TWorkbook book;
+    {
+        TMemoryDataInput in(std::move(image), static_cast<int64_t>(stream.size()), nullptr);
+        book.LoadFromStream(in);
+    }
+    EXPECT_TRUE(watched.expired());
+    TCells& cells = book.WorkSheets(0)->Cells();
+    ASSERT_TRUE(cells.KeepsCellsAsBytes());
+    EXPECT_EQ(cells.GetValue(2999, 0).Value.AsString(), u"b");
+    EXPECT_EQ(cells.GetValue(2999, 1).Value.AsDouble(), 2999 / 8.0);
+    EXPECT_EQ(cells.GetValue(2999, 3).Value.AsDouble(), 2999.0);
+    TWorkbook fromBorrowed;
+    LoadBorrowedStream(fromBorrowed, stream);
+    EXPECT_EQ(SaveStream(book), SaveStream(fromBorrowed));
+}
+
 TEST(KeptCells, ARunEndsAtARecordThatNeedsItsPredecessor) {
     // A multi-cell record the kept cells refuse, late in a run read on
     // several threads; a cell and a ROW record that a CONTINUE follows.

@@ -1,6 +1,7 @@
 #include "zozUXlsRawCells.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "zozUExcelRecords.h"
 #include "zozUXlsCellRecords.h"
@@ -98,6 +99,27 @@ void TRawCells::Index() {
     std::vector<uint32_t> next(FRowStart.begin(), FRowStart.end() - 1);
     for (size_t i = FTaken; i < FCells.size(); ++i)
         if (FCells[i].Count > 0) FOrder[next[FCells[i].Row]++] = static_cast<uint32_t>(i);
+}
+
+void TRawCells::Detach() {
+    if (FSource == nullptr) return;
+    size_t total = FBytes.size();
+    for (size_t i = FTaken; i < FCells.size(); ++i)
+        if (FCells[i].InSource) total += FCells[i].Size;
+    XlsCheck(total <= UINT32_MAX);
+    size_t at = FBytes.size();
+    FBytes.resize(total);
+    const TByteSpan source = *FSource;
+    for (size_t i = FTaken; i < FCells.size(); ++i) {
+        TCell& c = FCells[i];
+        if (!c.InSource) continue;
+        const TByteSpan data = source.subspan(c.Offset, c.Size);
+        std::memcpy(FBytes.data() + at, data.data(), data.size());
+        c.Offset = static_cast<uint32_t>(at);
+        c.InSource = false;
+        at += data.size();
+    }
+    FSource.reset();
 }
 
 void TRawCells::Clear() noexcept {

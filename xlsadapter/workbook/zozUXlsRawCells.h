@@ -63,6 +63,10 @@ public:
     void EndSlots(size_t aUsed, int32_t aRowCount, int32_t aMaxCol);
     // Builds the row index that reading needs; Add undoes it.
     void Index();
+    // Copies the bytes of the records kept as views out of the stream they
+    // were read from and lets go of it, so that the stream image is freed
+    // once the sheets are loaded instead of living as long as the cells.
+    void Detach();
     void Clear() noexcept;
 
     // One past the last row holding a cell (0 without cells).

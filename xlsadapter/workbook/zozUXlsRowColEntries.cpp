@@ -579,7 +579,10 @@ void TCells::DropReplacedCells() const {
 
 void TCells::EndLoad() {
     DropReplacedCells();
-    if (!FRaw.IsEmpty()) FRaw.Index();
+    if (!FRaw.IsEmpty()) {
+        FRaw.Index();
+        FRaw.Detach();
+    }
     FixRows();
 }
 
