@@ -39,7 +39,8 @@ public:
     void Append(size_t count, char c) { std::fill_n(Room(count), count, c); }
     void Append(std::string_view text) { std::copy(text.begin(), text.end(), Room(text.size())); }
 
-    // The text as the Copy command writes it, in UTF-8.
+    // The text as the Copy command writes it, in UTF-8: most cells are plain
+    // ASCII and copied as they stand.
     void AppendCell(std::u16string_view text) {
         char* dest = Room(text.size());
         for (const char16_t c : text) {
@@ -86,7 +87,7 @@ private:
 void EmitTableText(TTextSink& sink, const TCellTable& table) {
     const int cols = table.ColCount();
     for (int row = 0; row < table.RowCount(); ++row) {
-        if (table.Merges().empty()) {
+        if (!table.MergesCrossRow(row)) {
             // The row's stored texts in column order, a TAB for each column
             // boundary passed on the way.
             int at = 0;

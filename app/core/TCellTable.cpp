@@ -79,10 +79,18 @@ void TCellTable::SetCells(int col, int row, std::u16string_view text) {
 
 void TCellTable::SetRowTexts(int row, std::vector<std::pair<int, std::u16string>> texts) {
     const auto ascending = [](const auto& a, const auto& b) { return a.first >= b.first; };
-    const TRowData* data = FRows.Find(row);
-    if (!FMerges.empty() || (data && !data->Texts.empty()) ||
-        std::adjacent_find(texts.begin(), texts.end(), ascending) != texts.end()) {
+    if (MergesCrossRow(row) || std::adjacent_find(texts.begin(), texts.end(), ascending) != texts.end()) {
         for (auto& [col, text] : texts) SetCells(col, row, std::move(text));
+        return;
+    }
+    // No merged range reaches the row: every text goes to its own cell.
+    const TRowData* data = FRows.Find(row);
+    if (data && !data->Texts.empty()) {
+        TRowTexts& stored = FRows.Get(row).Texts;
+        bool changed = false;
+        for (const auto& [col, text] : texts) changed = stored.Store(col, text) || changed;
+        FRows.Settle(row);
+        if (changed) Changed(TTableChange::Texts);
         return;
     }
     if (std::all_of(texts.begin(), texts.end(), [](const auto& cell) { return cell.second.empty(); })) return;
@@ -198,6 +206,19 @@ const TMergedRange* TCellTable::FindMerge(int col, int row) const {
         if (it->Contains(col, row)) return &*it;
     }
     return nullptr;
+}
+
+bool TCellTable::MergesCrossRow(int row) const {
+    if (FMerges.empty()) return false;
+    auto it = std::upper_bound(FMerges.begin(), FMerges.end(), row,
+                               [](int r, const TMergedRange& m) { return r < m.Row; });
+    const long long firstPossibleRow = static_cast<long long>(row) - FTallestMerge + 1;
+    while (it != FMerges.begin()) {
+        --it;
+        if (it->Row < firstPossibleRow) break;
+        if (row <= it->Bottom()) return true;
+    }
+    return false;
 }
 
 std::pair<int, int> TCellTable::BaseCell(int col, int row) const {
@@ -521,15 +542,15 @@ bool TCellTable::TRowStore::EditAll(bool (*edit)(TRowData&)) {
 }
 
 TCellTable::TRowStore::TBlock* TCellTable::TRowStore::FindBlock(int key) const {
-    if (FCachedBlock && FCachedKey == key) return FCachedBlock;
+    if (FCacheValid && FCachedKey == key) return FCachedBlock;
     auto it = FBlocks.find(key);
-    if (it == FBlocks.end()) return nullptr;
-    Remember(key, it->second.get());
-    return it->second.get();
+    TBlock* block = it == FBlocks.end() ? nullptr : it->second.get();
+    Remember(key, block);
+    return block;
 }
 
 void TCellTable::TRowStore::Erase(std::unordered_map<int, std::unique_ptr<TBlock>>::iterator it) {
-    if (FCachedBlock == it->second.get()) Remember(0, nullptr);
+    if (FCachedKey == it->first) Forget();
     FBlocks.erase(it);
 }
 
@@ -546,7 +567,7 @@ std::vector<int> TCellTable::TRowStore::KeysIn(int from, int to) const {
 
 void TCellTable::TRowStore::DropEmptyBlocks() {
     std::erase_if(FBlocks, [](const auto& entry) { return entry.second->Used == 0; });
-    Remember(0, nullptr);
+    Forget();
 }
 
 }  // namespace tower2pad

@@ -191,8 +191,9 @@ public:
     // The text stays valid until the row's texts next change.
     std::u16string_view Cells(int col, int row) const;  // never allocates
     void SetCells(int col, int row, std::u16string_view text);
-    // SetCells for several cells of one row, ascending by column; into a row
-    // without texts, away from merged ranges, they go in as one.
+    // SetCells for several cells of one row, ascending by column. In a row no
+    // merged range reaches they go in as one change, without a look-up per
+    // cell; into such a row without texts, as one block.
     void SetRowTexts(int row, std::vector<std::pair<int, std::u16string>> texts);
     // Calls visit(col, text) for each text stored in the row, ascending by
     // column, empty texts left out. Merged ranges play no part: a covered
@@ -231,6 +232,8 @@ public:
     // but read and written through the base cell.
     void Merge(int baseCol, int baseRow, int colSpan, int rowSpan);
     TMergedRange MergedRange(int col, int row) const;
+    // Whether any merged range covers a cell of the row.
+    bool MergesCrossRow(int row) const;
     const std::vector<TMergedRange>& Merges() const { return FMerges; }  // ordered by row, then column
 
     // Every text, hidden ones included, becomes empty and the merged ranges
@@ -364,17 +367,21 @@ private:
         std::vector<int> KeysIn(int from, int to) const;  // ascending
         void DropEmptyBlocks();
         // Block look-ups go through a one-entry cache: a row's cells are
-        // mostly reached one after another.
+        // mostly reached one after another. It remembers a missing block as
+        // well (block null): the cells of empty rows are asked for too.
         TBlock* FindBlock(int key) const;
         void Remember(int key, TBlock* block) const {
             FCachedKey = key;
             FCachedBlock = block;
+            FCacheValid = true;
         }
+        void Forget() const { FCacheValid = false; }
         void Erase(std::unordered_map<int, std::unique_ptr<TBlock>>::iterator it);
 
         std::unordered_map<int, std::unique_ptr<TBlock>> FBlocks;
         mutable int FCachedKey = 0;
         mutable TBlock* FCachedBlock = nullptr;
+        mutable bool FCacheValid = false;
     };
 
     std::pair<int, int> BaseCell(int col, int row) const;

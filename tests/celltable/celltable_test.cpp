@@ -80,19 +80,23 @@ TEST(CellTableTexts, ARowBlockEmptiedAndFilledAgainKeepsItsTexts) {
 
 TEST(CellTableTexts, ARowOfTextsIsSetAsCellByCell) {
     using TRowTexts = std::vector<std::pair<int, std::u16string>>;
+    enum class TMerge { None, OverRow, Elsewhere, FromAbove };
     struct Case {
         const char* Name;
         bool RowHasText;
-        bool Merged;
+        TMerge Merged;
         TRowTexts Texts;
     };
     const Case cases[] = {
-        {"into an empty row", false, false, {{0, u"a"}, {2, u""}, {3, u"d"}}},
-        {"into a row with texts", true, false, {{0, u"a"}, {1, u""}, {3, u"d"}}},
-        {"across a merged range", false, true, {{0, u"a"}, {1, u"b"}, {3, u"d"}}},
-        {"out of column order", false, false, {{3, u"d"}, {0, u"a"}}},
-        {"twice in one column", false, false, {{1, u"x"}, {1, u"y"}}},
-        {"nothing but empty texts", false, false, {{0, u""}, {4, u""}}},
+        {"into an empty row", false, TMerge::None, {{0, u"a"}, {2, u""}, {3, u"d"}}},
+        {"into a row with texts", true, TMerge::None, {{0, u"a"}, {1, u""}, {3, u"d"}}},
+        {"across a merged range", false, TMerge::OverRow, {{0, u"a"}, {1, u"b"}, {3, u"d"}}},
+        {"with a merged range in other rows", false, TMerge::Elsewhere, {{0, u"a"}, {1, u"b"}, {3, u"d"}}},
+        {"into a row with texts, a merged range elsewhere", true, TMerge::Elsewhere, {{1, u""}, {2, u"c"}}},
+        {"under a range reaching down from above", true, TMerge::FromAbove, {{1, u""}, {2, u"c"}, {4, u"e"}}},
+        {"out of column order", false, TMerge::None, {{3, u"d"}, {0, u"a"}}},
+        {"twice in one column", false, TMerge::None, {{1, u"x"}, {1, u"y"}}},
+        {"nothing but empty texts", false, TMerge::None, {{0, u""}, {4, u""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -100,8 +104,12 @@ TEST(CellTableTexts, ARowOfTextsIsSetAsCellByCell) {
         TCellTable byCell({6, 4});
         for (TCellTable* t : {&byRow, &byCell}) {
             if (c.RowHasText) t->SetCells(1, 2, u"old");
-            if (c.Merged) t->Merge(0, 1, 2, 2);
+            if (c.Merged == TMerge::FromAbove) t->SetCells(1, 0, u"base");
+            if (c.Merged == TMerge::OverRow) t->Merge(0, 1, 2, 2);
+            if (c.Merged == TMerge::Elsewhere) t->Merge(0, 0, 3, 2);
+            if (c.Merged == TMerge::FromAbove) t->Merge(1, 0, 2, 3);  // B1:C3 covers row 2
         }
+        EXPECT_EQ(byRow.MergesCrossRow(2), c.Merged == TMerge::OverRow || c.Merged == TMerge::FromAbove);
         int notifications = 0;
         byRow.SetOnChange([&](TTableChanges) { ++notifications; });
         byRow.SetRowTexts(2, c.Texts);

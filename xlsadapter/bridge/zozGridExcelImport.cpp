@@ -10,6 +10,7 @@
 
 #include "zozGridColorMatch.h"
 #include "zozGridExcel.h"
+#include "zozGridMergedRanges.h"
 #include "zozGridPictures.h"
 #include "zozGridText.h"
 #include "zozUDatePattern.h"
@@ -71,7 +72,8 @@ public:
         TGridUpdateScope update(FGrid);
         FZoom = (FSettings.ZoomSaved ? FFile.SheetZoom() : FSettings.Zoom) / 100.0;
         FDates1904 = FFile.Options1904Dates();
-        FAnyMerged = FFile.CellMergedListCount() > 0;
+        FMerged.emplace(FFile);
+        FAnyMerged = FMerged->Any();
         FDefaultFormat = FFile.DefaultFormatId();
         FMargins = FGrid.CellMargins();
         FProperties = FOptions.ImportCellProperties;
@@ -237,14 +239,14 @@ private:
     void CommitRow(int r, TRenderedRow& rendered, int rowCount) {
         const int row = FAt.TableRow(r);
         std::vector<std::pair<int, WideString>>& cells = rendered.Cells;
-        if (FAnyMerged) {
+        if (FAnyMerged && FMerged->CrossRow(r)) {
             // Only the base cell of a merged range gives its text; the grid
             // learns the range first.
             size_t kept = 0;
             for (size_t i = 0; i < cells.size(); ++i) {
                 const int col = cells[i].first;
                 const int j = FAt.XlsStartCol + static_cast<int>(i);
-                const TXlsCellRange merged = FFile.GetCellMergedBounds(r, j);
+                const TXlsCellRange merged = FMerged->At(r, j);
                 if (merged.Left != j || merged.Top != r) continue;
                 if (merged.Right > merged.Left || merged.Bottom > merged.Top)
                     FGrid.Merge(col, row, merged.Right - merged.Left + 1, merged.Bottom - merged.Top + 1);
@@ -271,7 +273,7 @@ private:
         TXlsCellValue cell = FFile.GetCellValueX(r, j);
         const TCellFormat& format = Format(cell.XF >= 0 ? cell.XF : InheritedFormatIndex(r, j, rowFormat));
         // Without merged ranges every cell is its own range: no look-up per cell.
-        const TXlsCellRange merged = FAnyMerged ? FFile.GetCellMergedBounds(r, j) : TXlsCellRange{j, r, j, r};
+        const TXlsCellRange merged = FAnyMerged ? FMerged->At(r, j) : TXlsCellRange{j, r, j, r};
         if (merged.Left != j || merged.Top != r) return;
         if (merged.Right > merged.Left || merged.Bottom > merged.Top)
             FGrid.Merge(col, row, merged.Right - merged.Left + 1, merged.Bottom - merged.Top + 1);
@@ -401,6 +403,7 @@ private:
     const TGridPlacement FAt;
     double FZoom = 1.0;
     bool FDates1904 = false;
+    std::optional<TGridMergedRanges> FMerged;
     bool FAnyMerged = false;
     bool FProperties = false;
     int32_t FDefaultFormat = 15;
