@@ -194,8 +194,10 @@ TMergedRange TCellTable::MergedRange(int col, int row) const {
 }
 
 // Merges are ordered by their base row, so only those starting less than
-// FTallestMerge rows above `row` can reach it.
-const TMergedRange* TCellTable::FindMerge(int col, int row) const {
+// FTallestMerge rows above `row` can reach it: the first of those for which
+// test holds, or none.
+template <class F>
+const TMergedRange* TCellTable::FirstMergeNear(int row, F&& test) const {
     if (FMerges.empty()) return nullptr;
     auto it = std::upper_bound(FMerges.begin(), FMerges.end(), row,
                                [](int r, const TMergedRange& m) { return r < m.Row; });
@@ -203,22 +205,17 @@ const TMergedRange* TCellTable::FindMerge(int col, int row) const {
     while (it != FMerges.begin()) {
         --it;
         if (it->Row < firstPossibleRow) break;
-        if (it->Contains(col, row)) return &*it;
+        if (test(*it)) return &*it;
     }
     return nullptr;
 }
 
+const TMergedRange* TCellTable::FindMerge(int col, int row) const {
+    return FirstMergeNear(row, [&](const TMergedRange& m) { return m.Contains(col, row); });
+}
+
 bool TCellTable::MergesCrossRow(int row) const {
-    if (FMerges.empty()) return false;
-    auto it = std::upper_bound(FMerges.begin(), FMerges.end(), row,
-                               [](int r, const TMergedRange& m) { return r < m.Row; });
-    const long long firstPossibleRow = static_cast<long long>(row) - FTallestMerge + 1;
-    while (it != FMerges.begin()) {
-        --it;
-        if (it->Row < firstPossibleRow) break;
-        if (row <= it->Bottom()) return true;
-    }
-    return false;
+    return FirstMergeNear(row, [&](const TMergedRange& m) { return row <= m.Bottom(); }) != nullptr;
 }
 
 std::pair<int, int> TCellTable::BaseCell(int col, int row) const {

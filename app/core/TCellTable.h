@@ -385,6 +385,8 @@ private:
     };
 
     std::pair<int, int> BaseCell(int col, int row) const;
+    template <class F>
+    const TMergedRange* FirstMergeNear(int row, F&& test) const;
     const TMergedRange* FindMerge(int col, int row) const;
     void SortMerges();
     void SetCount(int& field, int count);

@@ -40,14 +40,6 @@ std::vector<int32_t> Ascending(int32_t count) {
     return rows;
 }
 
-std::vector<std::string> CorpusWorkbooks() {
-    std::vector<std::string> files;
-    for (const char* folder : {"excel", "formulas", "objects", "poi", "writers"})
-        for (const std::string& name : testsupport::FixtureFiles(std::string("corpus/") + folder, ".xls"))
-            files.push_back(std::string(folder) + "/" + name);
-    return files;
-}
-
 class MergedRangesOfCorpus : public ::testing::TestWithParam<std::string> {};
 
 }  // namespace
@@ -77,7 +69,7 @@ TEST_P(MergedRangesOfCorpus, GiveEachCellTheWorkbooksRange) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, MergedRangesOfCorpus, ::testing::ValuesIn(CorpusWorkbooks()),
+INSTANTIATE_TEST_SUITE_P(Corpus, MergedRangesOfCorpus, ::testing::ValuesIn(testsupport::CorpusWorkbooks(false)),
                          testsupport::TFixtureTestName());
 
 TEST(MergedRanges, RangesOfManyRowsInAnyOrderOfVisit) {

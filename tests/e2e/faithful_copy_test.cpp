@@ -16,15 +16,6 @@ using namespace e2e;
 
 namespace {
 
-// The corpus folders, each file as "FOLDER/NAME.xls".
-std::vector<std::string> CorpusWorkbooks() {
-    std::vector<std::string> files;
-    for (const char* folder : {"excel", "formulas", "objects", "writers", "poi"})
-        for (const std::string& name : testsupport::FixtureFiles(std::string("corpus/") + folder, ".xls"))
-            files.push_back(std::string(folder) + "/" + name);
-    return files;
-}
-
 // The engine's message when it refuses to load the file, "" when it loads.
 std::string LoadFailure(const std::string& file) {
     try {
@@ -115,7 +106,8 @@ TEST_P(FaithfulCopy, ReadsAsTheOriginalAndKeepsEveryOtherStream) {
     EXPECT_EQ(others(*copied), others(*original));
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, FaithfulCopy, ::testing::ValuesIn(CorpusWorkbooks()), testsupport::TFixtureTestName());
+INSTANTIATE_TEST_SUITE_P(Corpus, FaithfulCopy, ::testing::ValuesIn(testsupport::CorpusWorkbooks(false)),
+                         testsupport::TFixtureTestName());
 
 TEST_P(FaithfulCopyShown, LibreOfficeShowsTheCopyAsTheOriginal) {
     const std::string& in = In;
@@ -129,5 +121,5 @@ TEST_P(FaithfulCopyShown, LibreOfficeShowsTheCopyAsTheOriginal) {
     EXPECT_FALSE(original.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, FaithfulCopyShown, ::testing::ValuesIn(CorpusWorkbooks()),
+INSTANTIATE_TEST_SUITE_P(Corpus, FaithfulCopyShown, ::testing::ValuesIn(testsupport::CorpusWorkbooks(false)),
                          testsupport::TFixtureTestName());

@@ -29,14 +29,6 @@ std::string DirectText(const TCellTable& table) {
     return text.substr(4);
 }
 
-std::vector<std::string> CorpusWorkbooks() {
-    std::vector<std::string> files;
-    for (const char* folder : {"excel", "formulas", "objects", "perf", "poi", "writers"})
-        for (const std::string& name : testsupport::FixtureFiles(std::string("corpus/") + folder, ".xls"))
-            files.push_back(std::string(folder) + "/" + name);
-    return files;
-}
-
 class TableTextOfCorpus : public ::testing::TestWithParam<std::string> {};
 
 }  // namespace
@@ -51,7 +43,7 @@ TEST_P(TableTextOfCorpus, IsTheUtf8OfEachRowsCopyText) {
     EXPECT_EQ(DirectText(table), RowByRowText(table));
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, TableTextOfCorpus, ::testing::ValuesIn(CorpusWorkbooks()),
+INSTANTIATE_TEST_SUITE_P(Corpus, TableTextOfCorpus, ::testing::ValuesIn(testsupport::CorpusWorkbooks(true)),
                          testsupport::TFixtureTestName());
 
 struct TMadeTable {
@@ -111,7 +103,8 @@ TEST(TableTextWritten, ToAFileIsTheAppendedText) {
     TCellTable table({5, 30000, 0, 0});
     for (int row = 0; row < table.RowCount(); ++row)
         for (int col = 0; col < 5; ++col)
-            if ((row + col) % 3 != 0) table.SetCells(col, row, Wide("r" + std::to_string(row) + "c" + std::to_string(col)));
+            if ((row + col) % 3 != 0)
+                table.SetCells(col, row, Wide("r" + std::to_string(row) + "c" + std::to_string(col)));
     table.SetCells(2, 777, u"\u041d\u043e\u0434 \"q\"");
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);

@@ -7,14 +7,6 @@
 namespace zoz::facadetest {
 namespace {
 
-std::vector<std::string> CorpusWorkbooks() {
-    std::vector<std::string> files;
-    for (const char* folder : {"excel", "formulas", "objects", "perf", "poi", "writers"})
-        for (const std::string& name : testsupport::FixtureFiles(std::string("corpus/") + folder, ".xls"))
-            files.push_back(std::string(folder) + "/" + name);
-    return files;
-}
-
 // The file's formats, each also with another number format, bold, and
 // another font colour, twice over.
 std::vector<TCellFormat> FormatsToAdd(TXLSFile& file) {
@@ -66,7 +58,7 @@ TEST_P(KeptFormatsOfCorpus, GiveTheIndexesAndListsOfAddFormat) {
     EXPECT_EQ(Added(GetParam(), true), plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, KeptFormatsOfCorpus, ::testing::ValuesIn(CorpusWorkbooks()),
+INSTANTIATE_TEST_SUITE_P(Corpus, KeptFormatsOfCorpus, ::testing::ValuesIn(testsupport::CorpusWorkbooks(true)),
                          testsupport::TFixtureTestName());
 
 }  // namespace zoz::facadetest

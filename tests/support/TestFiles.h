@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -73,6 +74,18 @@ inline std::vector<std::string> FixtureFiles(const std::string& folder, const st
         if (entry.path().extension() == extension) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The workbooks of the corpus folders, each as "FOLDER/NAME.xls", sorted
+// within each folder; the big workbooks of perf/ only when asked for.
+inline std::vector<std::string> CorpusWorkbooks(bool withPerf) {
+    std::vector<std::string> files;
+    for (const char* folder : {"excel", "formulas", "objects", "perf", "poi", "writers"}) {
+        if (!withPerf && std::string_view(folder) == "perf") continue;
+        for (const std::string& name : FixtureFiles(std::string("corpus/") + folder, ".xls"))
+            files.push_back(std::string(folder) + "/" + name);
+    }
+    return files;
 }
 
 // Names the cases of a test over fixture names (const char* or std::string
