@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
+#include <typeinfo>
 
 #include "zozULocale.h"
 
@@ -113,7 +115,10 @@ void WriteMulHead(TDataOutput& Workbook, uint16_t aId, int32_t JoinedRecordSize,
 
 template <class TCell>
 bool JoinsNext(const TCell& cell, const TCellRecord* NextRecord, int32_t MaxCol) {
-    if (dynamic_cast<const TCell*>(NextRecord) == nullptr) return false;
+    // The cell classes are final: their exact class is the whole test, and
+    // far cheaper than a dynamic_cast for every cell saved.
+    static_assert(std::is_final_v<TCell>);
+    if (NextRecord == nullptr || typeid(*NextRecord) != typeid(TCell)) return false;
     const int32_t next = NextRecord->Column();
     return next == cell.Column() + 1 && next <= MaxCol;
 }
