@@ -15,8 +15,10 @@
 
 #include "zozUCoreMessages.h"
 #include "zozUDataStream.h"
+#include "zozUEscherRecords.h"
 #include "zozUOle2Impl.h"
 #include "zozUStreams.h"
+#include "zozUXlsSheetRecords.h"
 #include "zozUXlsWorkSheet.h"
 #include "zozUXlsWorkbook.h"
 #include "zozXlsBaseTemplateStore.h"
@@ -25,11 +27,11 @@ namespace {
 
 using namespace zoz;
 
-constexpr uint16_t kEof = 0x000A;
-constexpr uint16_t kWindow2 = 0x023E;
-constexpr uint16_t kDrawingGroup = 0x00EB;
-constexpr uint16_t kContinue = 0x003C;
-constexpr size_t kHeaderSize = 4;
+constexpr uint16_t kEof = xlr_EOF;
+constexpr uint16_t kWindow2 = TWindow2Record::kId;
+constexpr uint16_t kDrawingGroup = TDrawingGroupRecord::kId;
+constexpr uint16_t kContinue = xlr_CONTINUE;
+constexpr size_t kHeaderSize = sizeof(uint16_t) * 2;  // identifier and data size
 
 // The workbook stream of the embedded empty workbook, cut where the records
 // go: before the globals' EOF and before the sheet's WINDOW2.

@@ -69,14 +69,16 @@ protected:
 };
 
 // A bridge with the settings of the program's components, bound to a table.
-struct TBoundBridge {
-    explicit TBoundBridge(tower2pad::TCellTable& table) : Grid(table) {
+template <class TGrid>
+struct TBoundBridgeOf {
+    explicit TBoundBridgeOf(tower2pad::TCellTable& table) : Grid(table) {
         tower2pad::ApplyProgramSettings(IO);
         IO.SetCellGrid(&Grid);
     }
-    tower2pad::TCellTableGrid Grid;
+    TGrid Grid;
     zoz::TGridExcelIO IO;
 };
+using TBoundBridge = TBoundBridgeOf<tower2pad::TCellTableGrid>;
 
 // A folder of its own for each test, removed afterwards.
 class TScratch {

@@ -30,14 +30,7 @@ public:
 
 };
 
-struct TCommentBridge {
-    explicit TCommentBridge(TCellTable& table) : Grid(table) {
-        tower2pad::ApplyProgramSettings(IO);
-        IO.SetCellGrid(&Grid);
-    }
-    TCommentedGrid Grid;
-    zoz::TGridExcelIO IO;
-};
+using TCommentBridge = TBoundBridgeOf<TCommentedGrid>;
 
 // The comments the corpus file was made with on a sheet, by table cell
 // (column, row) as the program's import places sheet cells, with the line

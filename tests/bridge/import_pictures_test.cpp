@@ -47,14 +47,7 @@ private:
 };
 
 // A bridge with the program's settings over the recording table.
-struct TPictureBridge {
-    explicit TPictureBridge(TCellTable& table) : Grid(table) {
-        tower2pad::ApplyProgramSettings(IO);
-        IO.SetCellGrid(&Grid);
-    }
-    TPictureGrid Grid;
-    zoz::TGridExcelIO IO;
-};
+using TPictureBridge = TBoundBridgeOf<TPictureGrid>;
 
 // Columns C to E are 100 pixels wide, rows 3 to 6 20 pixels high.
 void SizeTheSheet(zoz::TXLSFile& f) {

@@ -60,6 +60,22 @@ inline Bytes Dg(uint16_t dwgId, uint32_t shapes, uint32_t maxShapeId) {
 }
 inline Bytes Sp(uint16_t pre, uint32_t shapeId, uint32_t flags) { return Esc(pre, 0xF00A, Cat({D(shapeId), D(flags)})); }
 inline Bytes Anchor(std::initializer_list<uint16_t> fields) { return Esc(0, 0xF010, W(fields)); }
+
+// Shape properties anchored from (col1, row1) to (col2, row2) with the given
+// offsets inside the first and the last cell.
+inline TImageProperties PlacedAt(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dx1, int32_t dy1,
+                                 int32_t dx2, int32_t dy2) {
+    TImageProperties p;
+    p.Col1 = col1;
+    p.Row1 = row1;
+    p.Col2 = col2;
+    p.Row2 = row2;
+    p.dx1 = dx1;
+    p.dy1 = dy1;
+    p.dx2 = dx2;
+    p.dy2 = dy2;
+    return p;
+}
 inline Bytes ClientData() { return Esc(0, 0xF011); }
 inline Bytes ClientTextBox() { return Esc(0, 0xF00D); }
 // The patriarch: a group whose first shape holds the group coordinates and

@@ -13,15 +13,7 @@ namespace {
 const Bytes kPng = Cat({Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, Picture(4, 100)});
 
 TImageProperties At(int32_t col1, int32_t row1, int32_t col2, int32_t row2, const char16_t* name = u"") {
-    TImageProperties p;
-    p.Col1 = col1;
-    p.Row1 = row1;
-    p.Col2 = col2;
-    p.Row2 = row2;
-    p.dx1 = 100;
-    p.dy1 = 50;
-    p.dx2 = 200;
-    p.dy2 = 60;
+    TImageProperties p = PlacedAt(col1, row1, col2, row2, 100, 50, 200, 60);
     p.FileName = name;
     return p;
 }

@@ -65,16 +65,7 @@ TEST(NoteRecords, ShortNotesHaveNoBoxOrAuthorAndTooShortOnesAreRefused) {
 }
 
 TImageProperties BoxAt(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
-    TImageProperties p;
-    p.Col1 = col1;
-    p.Row1 = row1;
-    p.Col2 = col2;
-    p.Row2 = row2;
-    p.dx1 = 229;
-    p.dy1 = 34;
-    p.dx2 = 512;
-    p.dy2 = 170;
-    return p;
+    return PlacedAt(col1, row1, col2, row2, 229, 34, 512, 170);
 }
 
 TEST(NoteRecords, ANewNoteNamesItsCellAndTheObjectIdOfItsNewBox) {

@@ -102,16 +102,8 @@ TEST_P(SavedAgain, KeepsEveryPictureCommentAndChartAsLibreOfficeReadsThem) {
     EXPECT_GT(shown.Pictures + shown.Comments + shown.Charts, 0) << "a file with objects";
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, SavedAgain,
-                         ::testing::Values("corpus/objects/objects-libreoffice.xls",
-                                           "corpus/objects/objects-libreoffice-gnumeric.xls",
-                                           "corpus/objects/objects-writeexcel.xls",
-                                           "corpus/objects/objects-writeexcel-gnumeric.xls",
-                                           "corpus/objects/objects-writeexcel-libreoffice.xls",
-                                           "corpus/excel/Chart1.xls", "corpus/excel/Chart4.xls"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return testsupport::TestNameOf(fs::path(info.param).stem().string());
-                         });
+INSTANTIATE_TEST_SUITE_P(Corpus, SavedAgain, ::testing::ValuesIn(testsupport::kObjectWorkbooks),
+                         testsupport::TFixtureStemName());
 
 // A PNG picture at C12 and a comment on B2 of the first sheet, its box where
 // the window's Save puts it.

@@ -11,14 +11,7 @@ import sys
 
 import xlrd
 
-
-def cell(row, col):
-    letters = ""
-    col += 1
-    while col:
-        col, rest = divmod(col - 1, 26)
-        letters = chr(ord("A") + rest) + letters
-    return "%s%d" % (letters, row + 1)
+from ods_cells import cell_name as cell
 
 
 def text(value):

@@ -97,4 +97,20 @@ struct TFixtureTestName {
     }
 };
 
+// Names the cases of a test over fixture paths by the file name without its
+// folder and extension.
+struct TFixtureStemName {
+    template <class P>
+    std::string operator()(const testing::TestParamInfo<P>& info) const {
+        return TestNameOf(std::filesystem::path(info.param).stem().string());
+    }
+};
+
+// The corpus workbooks that hold pictures, comments or charts.
+inline const std::vector<const char*> kObjectWorkbooks = {
+    "corpus/objects/objects-libreoffice.xls",          "corpus/objects/objects-libreoffice-gnumeric.xls",
+    "corpus/objects/objects-writeexcel.xls",           "corpus/objects/objects-writeexcel-gnumeric.xls",
+    "corpus/objects/objects-writeexcel-libreoffice.xls", "corpus/excel/Chart1.xls",
+    "corpus/excel/Chart4.xls"};
+
 }  // namespace testsupport

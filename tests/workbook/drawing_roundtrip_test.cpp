@@ -70,16 +70,8 @@ TEST_P(DrawingRoundTrip, KeepsEveryPictureAndChart) {
     EXPECT_EQ(r.Status, 0) << r.Out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, DrawingRoundTrip,
-                         ::testing::Values("corpus/objects/objects-libreoffice.xls",
-                                           "corpus/objects/objects-libreoffice-gnumeric.xls",
-                                           "corpus/objects/objects-writeexcel.xls",
-                                           "corpus/objects/objects-writeexcel-gnumeric.xls",
-                                           "corpus/objects/objects-writeexcel-libreoffice.xls",
-                                           "corpus/excel/Chart1.xls", "corpus/excel/Chart4.xls"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return testsupport::TestNameOf(std::filesystem::path(info.param).stem().string());
-                         });
+INSTANTIATE_TEST_SUITE_P(Corpus, DrawingRoundTrip, ::testing::ValuesIn(testsupport::kObjectWorkbooks),
+                         testsupport::TFixtureStemName());
 
 // A copied sheet's drawing has its own drawing id and shape ids, and refers
 // once more to every picture it shows; the copy is saved and read back, and
