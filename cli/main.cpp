@@ -7,7 +7,7 @@
 #include "TBatchJobs.h"
 #include "TCommandLine.h"
 #include "TCopyJob.h"
-#include "TInspect.h"
+#include "TWorkbookReport.h"
 #include "zozUCoreMessages.h"
 
 using namespace tower2pad;

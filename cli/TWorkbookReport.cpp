@@ -1,4 +1,4 @@
-#include "TInspect.h"
+#include "TWorkbookReport.h"
 
 #include <algorithm>
 #include <optional>
